@@ -1,0 +1,18 @@
+// The main of every test program: a Qt application object first, since the core uses
+// Qt's event loop, codecs and networking; widget suites get a full QApplication.
+#include <gtest/gtest.h>
+
+#ifdef BREVANTO_WIDGET_TESTS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

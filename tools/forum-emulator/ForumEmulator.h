@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brevanto::emulator {
+
+// One request as the emulator received it, bytes exactly as sent.
+struct RecordedRequest final {
+    QByteArray method;  // "GET", "POST", "HEAD"
+    QByteArray path;    // "/cgi-bin/board/client/get_messages.pl"
+    QByteArray query;   // everything after "?", undecoded; empty when there was none
+    QByteArray body;    // the exact body bytes (POST)
+    bool hadQuestionMark = false; // the target ended its path with "?" (even with an empty query)
+};
+
+// A reply a test scripts for one path, bypassing the forum logic.
+struct RawReply final {
+    int status = 200;
+    QByteArray contentType = "text/plain; charset=windows-1251";
+    QByteArray body;
+    // Declared Content-Length when it should differ from the body (for HEAD and truncation tests).
+    std::optional<qint64> contentLength;
+};
+
+// Faults injected into the next matching replies.
+enum class FaultKind {
+    ErrorReply,      // "<ERROR>...</ERROR>" instead of the reply
+    Refusal,         // HTTP status `code` with a short body
+    Truncate,        // the reply cut after `size` bytes (connection closed)
+    Malformed,       // tags left unclosed, numbers and dates broken
+    ZeroByte,        // a zero byte inserted in the middle of the reply
+    DropConnection,  // the connection is closed before any reply
+    Slow,            // the reply is sent in pieces with `delay` between them
+    Huge,            // the reply padded to `size` bytes
+};
+
+struct Fault final {
+    FaultKind kind = FaultKind::ErrorReply;
+    int code = 500;
+    qint64 size = 0;
+    std::chrono::milliseconds delay{0};
+    QString text;            // error text for ErrorReply
+    int times = 1;           // how many replies it affects; -1: until cleared
+};
+
+class ForumEmulatorImpl;
+
+// The forum server's scripts on loopback. Thread-safe: the server runs on its own thread.
+class ForumEmulator final {
+public:
+    ForumEmulator();
+    ~ForumEmulator();
+    ForumEmulator(const ForumEmulator&) = delete;
+    ForumEmulator& operator=(const ForumEmulator&) = delete;
+
+    // Listens on 127.0.0.1; port 0 picks a free one. Returns the port.
+    quint16 Start(quint16 port = 0);
+    void Stop();
+    [[nodiscard]] quint16 Port() const;
+    // "127.0.0.1:PORT": the value of the client's Host setting.
+    [[nodiscard]] QString Host() const;
+
+    // The member the forum accepts.
+    void SetCredentials(const QString& login, const QString& password);
+
+    // Every request received since the last clear, in order.
+    [[nodiscard]] std::vector<RecordedRequest> Requests() const;
+    void ClearRequests();
+
+    // Serve `reply` for `path` (exact path, without the query) instead of the forum logic.
+    void SetRawReply(const QByteArray& path, const RawReply& reply);
+    void ClearRawReplies();
+
+    // Inject a fault into the next replies for `path` (empty: any path).
+    void InjectFault(const QByteArray& path, const Fault& fault);
+    void ClearFaults();
+
+    [[nodiscard]] ForumEmulatorImpl& Impl();
+
+private:
+    std::unique_ptr<ForumEmulatorImpl> impl_;
+};
+
+} // namespace brevanto::emulator
