@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace brevanto::test {
+
+// Full path of the built client executable.
+QString ClientBinary();
+
+} // namespace brevanto::test
