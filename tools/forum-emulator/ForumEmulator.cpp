@@ -42,6 +42,8 @@ void ForumEmulator::InjectFault(const QByteArray& path, const Fault& fault)
 
 void ForumEmulator::ClearFaults() { impl_->ClearFaults(); }
 
+Forum& ForumEmulator::GetForum() { return impl_->GetForum(); }
+
 ForumEmulatorImpl& ForumEmulator::Impl() { return *impl_; }
 
 } // namespace brevanto::emulator

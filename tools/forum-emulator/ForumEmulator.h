@@ -56,6 +56,7 @@ struct Fault final {
     int times = 1;           // how many replies it affects; -1: until cleared
 };
 
+class Forum;
 class ForumEmulatorImpl;
 
 // The forum server's scripts on loopback. Thread-safe: the server runs on its own thread.
@@ -73,7 +74,7 @@ public:
     // "127.0.0.1:PORT": the value of the client's Host setting.
     [[nodiscard]] QString Host() const;
 
-    // The member the forum accepts.
+    // The member the forum accepts (default "demo" / "demo").
     void SetCredentials(const QString& login, const QString& password);
 
     // Every request received since the last clear, in order.
@@ -87,6 +88,10 @@ public:
     // Inject a fault into the next replies for `path` (empty: any path).
     void InjectFault(const QByteArray& path, const Fault& fault);
     void ClearFaults();
+
+    // The forum's state behind the scripts (include "Forum.h"): messages, change records,
+    // bookmarks, read mark, members present, birthdays, version, news, pictures.
+    [[nodiscard]] Forum& GetForum();
 
     [[nodiscard]] ForumEmulatorImpl& Impl();
 

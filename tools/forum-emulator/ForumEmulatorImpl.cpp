@@ -3,8 +3,7 @@
 #include "FaultShaping.h"
 #include "LoopbackServer.h"
 #include "RequestRecord.h"
-
-#include <QStringEncoder>
+#include "WireFormat.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -18,12 +17,6 @@ using namespace std::chrono_literals;
 constexpr qint64 DefaultSlowPiece = 256;
 
 std::string Std(const QByteArray& bytes) { return bytes.toStdString(); }
-
-QByteArray Windows1251(const QString& text)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
 
 Reply RefusalReply(int code)
 {
@@ -60,10 +53,7 @@ bool Is(const std::optional<Fault>& fault, FaultKind kind) { return fault && fau
 
 } // namespace
 
-ForumEmulatorImpl::ForumEmulatorImpl()
-    : login_(QStringLiteral("demo")), password_(QStringLiteral("demo"))
-{
-}
+ForumEmulatorImpl::ForumEmulatorImpl() = default;
 
 ForumEmulatorImpl::~ForumEmulatorImpl() { Stop(); }
 
@@ -111,9 +101,7 @@ quint16 ForumEmulatorImpl::Port() const { return port_; }
 
 void ForumEmulatorImpl::SetCredentials(const QString& login, const QString& password)
 {
-    std::lock_guard lock(mutex_);
-    login_ = login;
-    password_ = password;
+    forum_.SetCredentials(login, password);
 }
 
 std::vector<RecordedRequest> ForumEmulatorImpl::Requests() const
@@ -174,8 +162,8 @@ Reply ForumEmulatorImpl::Answer(const RecordedRequest& request)
         if (raw != rawReplies_.constEnd())
             return FromRaw(*raw);
     }
-    Reply notFound = RefusalReply(404);
-    return notFound;
+    std::optional<Reply> reply = forum_.Answer(request);
+    return reply ? *reply : RefusalReply(404);
 }
 
 void ForumEmulatorImpl::Handle(const httplib::Request& request, httplib::Response& response)

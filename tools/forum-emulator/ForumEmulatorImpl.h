@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Forum.h"
 #include "ForumEmulator.h"
 #include "Reply.h"
 
@@ -40,6 +41,8 @@ public:
     void InjectFault(const QByteArray& path, const Fault& fault);
     void ClearFaults();
 
+    [[nodiscard]] Forum& GetForum() { return forum_; }
+
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
     [[nodiscard]] std::optional<Fault> TakeFault(const QByteArray& path);
@@ -50,8 +53,7 @@ private:
     std::vector<RecordedRequest> requests_;
     QHash<QByteArray, RawReply> rawReplies_;
     std::vector<std::pair<QByteArray, Fault>> faults_;
-    QString login_;
-    QString password_;
+    Forum forum_;
 
     std::unique_ptr<LoopbackServer> server_;
     std::thread thread_;
