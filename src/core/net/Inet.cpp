@@ -102,8 +102,13 @@ Inet::Outcome Inet::Exchange(const QByteArray& verb, const QString& host, const 
             authenticator->setPassword(settings_.ProxyPassword);
         });
 
-    QNetworkReply* reply = body ? manager_->sendCustomRequest(request, verb, *body)
-                                : manager_->sendCustomRequest(request, verb);
+    QNetworkReply* reply = nullptr;
+    if (body)
+        reply = manager_->post(request, *body);
+    else if (verb == "HEAD")
+        reply = manager_->head(request);
+    else
+        reply = manager_->get(request);
     QEventLoop loop;
     QByteArray pending;
     auto drain = [&](bool all) {
