@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace brevanto {
 
 struct ClientSettings;
@@ -76,6 +78,7 @@ private:
     void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
 
     void PostPassRows(PostPass pass);
+    [[nodiscard]] std::optional<UnsentRow> ReadUnsentRow(qint32 id);
     void PostOneMessage(const UnsentRow& row, PostPass pass);
     void ShowPostingError(int localId, int code, const QString& refusal, const QString& subj, const QString& text);
     [[nodiscard]] QByteArray DownloadRequest(const QByteArray& selector, int& bookmarkChangeId);
