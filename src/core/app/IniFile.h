@@ -18,7 +18,7 @@ class IniFile final {
 public:
     explicit IniFile(QString path);
 
-    [[nodiscard]] const QString& Path() const { return m_path; }
+    [[nodiscard]] const QString& Path() const { return path_; }
 
     // A missing section or key gives the default.
     [[nodiscard]] QString ReadString(const QString& section, const QString& key, const QString& defaultValue,
@@ -40,9 +40,9 @@ private:
     [[nodiscard]] QByteArray Encode(const QString& text, const QString& section, const QString& key) const;
     void Store(const IniDocument& changed);
 
-    QString m_path;
-    IniDocument m_document;
-    bool m_unreadable = false; // the file exists but could not be read: never overwrite it
+    QString path_;
+    IniDocument document_;
+    bool unreadable_ = false; // the file exists but could not be read: never overwrite it
 };
 
 } // namespace brevanto
