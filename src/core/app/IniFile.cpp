@@ -59,6 +59,12 @@ std::optional<int> ParseProfileInteger(const QString& text)
     return static_cast<int>(negative ? -value : value);
 }
 
+bool IsStorableValue(const QString& value)
+{
+    const auto bytes = EncodeWindows1251(value);
+    return bytes && !bytes->contains('\n') && !bytes->contains('\r') && !bytes->contains('\0');
+}
+
 IniFile::IniFile(QString path)
     : path_(std::move(path))
 {
@@ -109,14 +115,13 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
 
 QByteArray IniFile::Encode(const QString& text, const QString& section, const QString& key) const
 {
-    const auto bytes = EncodeWindows1251(text);
-    if (!bytes || bytes->contains('\n') || bytes->contains('\r') || bytes->contains('\0')) {
+    if (!IsStorableValue(text)) {
         // The value itself stays out of the message: it may be a password.
         throw SettingsError(QStringLiteral("Не удалось записать файл настроек %1: значение %2 раздела %3 "
                                            "содержит перевод строки или знак вне кодировки Windows-1251")
                                 .arg(QDir::toNativeSeparators(path_), key, section));
     }
-    return *bytes;
+    return *EncodeWindows1251(text);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)

@@ -11,6 +11,10 @@ namespace brevanto {
 // with an optional sign, within 32 bits. nullopt for anything else.
 [[nodiscard]] std::optional<int> ParseProfileInteger(const QString& text);
 
+// Whether the file can hold the value: Windows-1251 text without line breaks or code 0.
+// For a password, ask about its scrambled form.
+[[nodiscard]] bool IsStorableValue(const QString& value);
+
 // The settings file on disk, Windows-1251 text in the Windows profile format. The file is
 // read once when the object is made; every write goes straight to disk (see
 // WriteFileAtomically) and raises SettingsError naming the file when it fails.
