@@ -2,6 +2,7 @@
 #include "board/MarkupReader.h"
 #include "board/RichDocument.h"
 
+#include "MarkupImageCacheTable.h"
 #include "RichDocumentDump.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
 #include <vector>
 
 using namespace brevanto;
@@ -18,30 +17,7 @@ using brevanto::test::DumpRichDocument;
 
 namespace {
 
-using Key = std::pair<QString, QString>;
-
-// The cache index as a table in memory; remembers what the reader asked and removed.
-class TableCache final : public ImageCacheLookup {
-public:
-    std::map<Key, QString> entries;
-    std::vector<Key> lookups;
-    std::vector<Key> removals;
-
-    std::optional<QString> FindCachedImage(const QString& host, const QString& path) override
-    {
-        lookups.emplace_back(host, path);
-        const auto it = entries.find({host, path});
-        if (it == entries.end())
-            return std::nullopt;
-        return it->second;
-    }
-
-    void RemoveCachedImage(const QString& host, const QString& path) override
-    {
-        removals.emplace_back(host, path);
-        entries.erase({host, path});
-    }
-};
+using Key = test::MarkupImageCacheTable::Key;
 
 // Accepts a file whose first bytes are the signature of the decoder's format.
 bool HasSignature(const QString& filePath, PictureDecoder decoder)
@@ -93,7 +69,7 @@ protected:
     QString PathOf(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
     QTemporaryDir folder;
-    TableCache cache;
+    test::MarkupImageCacheTable cache;
     MarkupRenderOptions options;
     RichDocument document;
     std::vector<std::pair<QString, PictureDecoder>> checked;

@@ -128,3 +128,16 @@ TEST(NormalizeMarkup, TagCaseAndLineBreaks)
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeMarkup(QString::fromUtf8(c.text)).toStdString(), c.expected) << c.text;
 }
+
+TEST(RenderMarkup, LongLineOfTagsRendersEveryPiece)
+{
+    QString line;
+    for (int i = 0; i < 50000; ++i)
+        line += QStringLiteral("<B>a</B>b");
+    RichDocument document;
+    RenderMarkup(line, document, MarkupRenderOptions());
+    ASSERT_EQ(document.Items().size(), 100000U);
+    EXPECT_EQ(document.Items()[99998].style, 1);
+    EXPECT_EQ(document.Items()[99999].style, 0);
+    EXPECT_EQ(document.Items()[99999].text, QStringLiteral("b"));
+}

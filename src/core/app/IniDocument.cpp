@@ -76,7 +76,7 @@ IniDocument IniDocument::Parse(const QByteArray& bytes)
     while (start < bytes.size()) {
         const qsizetype newline = bytes.indexOf('\n', start);
         if (newline < 0) {
-            document.m_lines.append(Line{bytes.sliced(start), {}});
+            document.lines_.append(Line{bytes.sliced(start), {}});
             break;
         }
         Line line;
@@ -88,10 +88,10 @@ IniDocument IniDocument::Parse(const QByteArray& bytes)
             line.end = QByteArrayLiteral("\n");
         }
         if (!styleKnown) {
-            document.m_lineEnd = line.end;
+            document.lineEnd_ = line.end;
             styleKnown = true;
         }
-        document.m_lines.append(line);
+        document.lines_.append(line);
         start = newline + 1;
     }
     return document;
@@ -100,15 +100,15 @@ IniDocument IniDocument::Parse(const QByteArray& bytes)
 QByteArray IniDocument::ToBytes() const
 {
     QByteArray bytes;
-    for (const Line& line : m_lines)
+    for (const Line& line : lines_)
         bytes.append(line.text).append(line.end);
     return bytes;
 }
 
 qsizetype IniDocument::FindSection(const QByteArray& section) const
 {
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const ParsedLine parsed = ParseLine(m_lines[i].text);
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const ParsedLine parsed = ParseLine(lines_[i].text);
         if (parsed.kind == LineKind::Section && SameName(parsed.name, section))
             return i;
     }
@@ -118,7 +118,7 @@ qsizetype IniDocument::FindSection(const QByteArray& section) const
 qsizetype IniDocument::SectionEnd(qsizetype header) const
 {
     qsizetype i = header + 1;
-    while (i < m_lines.size() && ParseLine(m_lines[i].text).kind != LineKind::Section)
+    while (i < lines_.size() && ParseLine(lines_[i].text).kind != LineKind::Section)
         ++i;
     return i;
 }
@@ -127,7 +127,7 @@ qsizetype IniDocument::FindKey(qsizetype header, const QByteArray& key) const
 {
     const qsizetype end = SectionEnd(header);
     for (qsizetype i = header + 1; i < end; ++i) {
-        const ParsedLine parsed = ParseLine(m_lines[i].text);
+        const ParsedLine parsed = ParseLine(lines_[i].text);
         if (parsed.kind == LineKind::Entry && SameName(parsed.name, key))
             return i;
     }
@@ -143,7 +143,7 @@ std::optional<QByteArray> IniDocument::Value(const QByteArray& section, const QB
     const qsizetype index = FindKey(header, key);
     if (index < 0)
         return std::nullopt;
-    const QByteArray& text = m_lines[index].text;
+    const QByteArray& text = lines_[index].text;
     QByteArray value = text.sliced(ParseLine(text).valueAt);
     if (blanks == Blanks::Trim)
         value = TrimBlanks(value);
@@ -155,18 +155,18 @@ void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, con
 {
     const qsizetype header = FindSection(section);
     if (header < 0) {
-        Insert(m_lines.size(), '[' + section + ']');
-        Insert(m_lines.size(), key + '=' + value);
+        Insert(lines_.size(), '[' + section + ']');
+        Insert(lines_.size(), key + '=' + value);
         return;
     }
     const qsizetype index = FindKey(header, key);
     if (index >= 0) {
-        QByteArray& text = m_lines[index].text;
+        QByteArray& text = lines_[index].text;
         text = text.first(ParseLine(text).valueAt) + value;
         return;
     }
     qsizetype last = SectionEnd(header) - 1;
-    while (last > header && IsBlankLine(m_lines[last].text))
+    while (last > header && IsBlankLine(lines_[last].text))
         --last;
     Insert(last + 1, key + '=' + value);
 }
@@ -178,14 +178,14 @@ void IniDocument::RemoveKey(const QByteArray& section, const QByteArray& key)
         return;
     const qsizetype index = FindKey(header, key);
     if (index >= 0)
-        m_lines.removeAt(index);
+        lines_.removeAt(index);
 }
 
 void IniDocument::Insert(qsizetype index, const QByteArray& text)
 {
-    if (index > 0 && m_lines[index - 1].end.isEmpty())
-        m_lines[index - 1].end = m_lineEnd;
-    m_lines.insert(index, Line{text, m_lineEnd});
+    if (index > 0 && lines_[index - 1].end.isEmpty())
+        lines_[index - 1].end = lineEnd_;
+    lines_.insert(index, Line{text, lineEnd_});
 }
 
 } // namespace brevanto

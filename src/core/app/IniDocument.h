@@ -40,8 +40,8 @@ private:
     [[nodiscard]] qsizetype FindKey(qsizetype header, const QByteArray& key) const;
     void Insert(qsizetype index, const QByteArray& text);
 
-    QList<Line> m_lines;
-    QByteArray m_lineEnd = QByteArrayLiteral("\r\n"); // for new lines: the text's own style
+    QList<Line> lines_;
+    QByteArray lineEnd_ = QByteArrayLiteral("\r\n"); // for new lines: the text's own style
 };
 
 } // namespace brevanto

@@ -59,22 +59,28 @@ std::optional<int> ParseProfileInteger(const QString& text)
     return static_cast<int>(negative ? -value : value);
 }
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
+bool IsStorableValue(const QString& value)
 {
-    QFile file(m_path);
+    const auto bytes = EncodeWindows1251(value);
+    return bytes && !bytes->contains('\n') && !bytes->contains('\r') && !bytes->contains('\0');
+}
+
+IniFile::IniFile(QString path)
+    : path_(std::move(path))
+{
+    QFile file(path_);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(m_path).isDir()) {
-        m_unreadable = true;
+    if (!file.open(QIODevice::ReadOnly) || QFileInfo(path_).isDir()) {
+        unreadable_ = true;
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_unreadable = true;
+        unreadable_ = true;
         return;
     }
-    m_document = IniDocument::Parse(bytes);
+    document_ = IniDocument::Parse(bytes);
 }
 
 std::optional<QByteArray> IniFile::Lookup(const QString& section, const QString& key,
@@ -84,7 +90,7 @@ std::optional<QByteArray> IniFile::Lookup(const QString& section, const QString&
     const auto keyName = EncodeWindows1251(key);
     if (!sectionName || !keyName)
         return std::nullopt;
-    return m_document.Value(*sectionName, *keyName, blanks);
+    return document_.Value(*sectionName, *keyName, blanks);
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue,
@@ -109,19 +115,18 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
 
 QByteArray IniFile::Encode(const QString& text, const QString& section, const QString& key) const
 {
-    const auto bytes = EncodeWindows1251(text);
-    if (!bytes || bytes->contains('\n') || bytes->contains('\r') || bytes->contains('\0')) {
+    if (!IsStorableValue(text)) {
         // The value itself stays out of the message: it may be a password.
         throw SettingsError(QStringLiteral("Не удалось записать файл настроек %1: значение %2 раздела %3 "
                                            "содержит перевод строки или знак вне кодировки Windows-1251")
-                                .arg(QDir::toNativeSeparators(m_path), key, section));
+                                .arg(QDir::toNativeSeparators(path_), key, section));
     }
-    return *bytes;
+    return *EncodeWindows1251(text);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    IniDocument changed = m_document;
+    IniDocument changed = document_;
     changed.SetValue(Encode(section, section, key), Encode(key, section, key), Encode(value, section, key));
     Store(changed);
 }
@@ -138,7 +143,7 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 void IniFile::DeleteKey(const QString& section, const QString& key)
 {
-    IniDocument changed = m_document;
+    IniDocument changed = document_;
     changed.RemoveKey(Encode(section, section, key), Encode(key, section, key));
     Store(changed);
 }
@@ -146,22 +151,22 @@ void IniFile::DeleteKey(const QString& section, const QString& key)
 void IniFile::Store(const IniDocument& changed)
 {
     const QByteArray bytes = changed.ToBytes();
-    if (m_unreadable) {
+    if (unreadable_) {
         throw SettingsError(QStringLiteral("Не удалось записать файл настроек %1: файл не читается")
-                                .arg(QDir::toNativeSeparators(m_path)));
+                                .arg(QDir::toNativeSeparators(path_)));
     }
-    if (QFileInfo::exists(m_path) && bytes == m_document.ToBytes())
+    if (QFileInfo::exists(path_) && bytes == document_.ToBytes())
         return;
     // The per-user data folder need not exist yet on a fresh account.
-    const QString folder = QFileInfo(m_path).absolutePath();
+    const QString folder = QFileInfo(path_).absolutePath();
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    const QString reason = WriteFileAtomically(m_path, bytes);
+    const QString reason = WriteFileAtomically(path_, bytes);
     if (!reason.isEmpty()) {
         throw SettingsError(QStringLiteral("Не удалось записать файл настроек %1: %2")
-                                .arg(QDir::toNativeSeparators(m_path), reason));
+                                .arg(QDir::toNativeSeparators(path_), reason));
     }
-    m_document = changed;
+    document_ = changed;
 }
 
 } // namespace brevanto

@@ -11,6 +11,10 @@ namespace brevanto {
 // with an optional sign, within 32 bits. nullopt for anything else.
 [[nodiscard]] std::optional<int> ParseProfileInteger(const QString& text);
 
+// Whether the file can hold the value: Windows-1251 text without line breaks or code 0.
+// For a password, ask about its scrambled form.
+[[nodiscard]] bool IsStorableValue(const QString& value);
+
 // The settings file on disk, Windows-1251 text in the Windows profile format. The file is
 // read once when the object is made; every write goes straight to disk (see
 // WriteFileAtomically) and raises SettingsError naming the file when it fails.
@@ -18,7 +22,7 @@ class IniFile final {
 public:
     explicit IniFile(QString path);
 
-    [[nodiscard]] const QString& Path() const { return m_path; }
+    [[nodiscard]] const QString& Path() const { return path_; }
 
     // A missing section or key gives the default.
     [[nodiscard]] QString ReadString(const QString& section, const QString& key, const QString& defaultValue,
@@ -40,9 +44,9 @@ private:
     [[nodiscard]] QByteArray Encode(const QString& text, const QString& section, const QString& key) const;
     void Store(const IniDocument& changed);
 
-    QString m_path;
-    IniDocument m_document;
-    bool m_unreadable = false; // the file exists but could not be read: never overwrite it
+    QString path_;
+    IniDocument document_;
+    bool unreadable_ = false; // the file exists but could not be read: never overwrite it
 };
 
 } // namespace brevanto

@@ -4,7 +4,7 @@ namespace brevanto {
 
 SettingsError::SettingsError(const QString& message)
     : std::runtime_error(message.toStdString())
-    , m_message(message)
+    , message_(message)
 {
 }
 

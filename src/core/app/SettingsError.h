@@ -10,10 +10,10 @@ class SettingsError final : public std::runtime_error {
 public:
     explicit SettingsError(const QString& message);
 
-    [[nodiscard]] const QString& Message() const { return m_message; }
+    [[nodiscard]] const QString& Message() const { return message_; }
 
 private:
-    QString m_message;
+    QString message_;
 };
 
 } // namespace brevanto

@@ -1,11 +1,11 @@
 #include "app/SettingsFile.h"
 
 #include "app/ClientSettings.h"
+#include "app/DatabaseLocation.h"
 #include "app/IniFile.h"
 #include "app/Scramble.h"
 #include "app/SettingsWindow.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -163,22 +163,20 @@ void ReadDatabaseSettings(ClientSettings& settings, const PlatformPaths& paths)
 {
     const ClientSettings defaults;
     const QString file = SettingsFilePath(paths);
-    if (QFileInfo::exists(file)) {
+    DatabaseFolderInputs inputs;
+    inputs.SettingsFileExists = QFileInfo::exists(file);
+    inputs.ExecutableDir = QFileInfo(paths.executable).absolutePath();
+    inputs.AppDataFolder = paths.appDataFolder;
+    settings.DBUser = defaults.DBUser;
+    settings.DBPassword = defaults.DBPassword;
+    if (inputs.SettingsFileExists) {
         const IniFile ini(file);
-        const QString besideExecutable = QFileInfo(paths.executable).absolutePath() + QStringLiteral("/DB/");
-        settings.DBPath = ini.ReadString(kDBPath, QStringLiteral("Database"), besideExecutable);
+        inputs.StoredFolder = ini.ReadString(kDBPath, QStringLiteral("Database"),
+                                             WithTrailingSeparator(inputs.ExecutableDir) + QStringLiteral("DB/"));
         settings.DBUser = ini.ReadString(kDBPath, QStringLiteral("User"), defaults.DBUser);
         settings.DBPassword = ReadScrambled(ini, kDBPath, QStringLiteral("Password"), defaults.DBPassword);
-    } else {
-        settings.DBPath = paths.appDataFolder;
-        if (!settings.DBPath.isEmpty())
-            settings.DBPath += QStringLiteral("/BrevantoClient");
-        settings.DBUser = defaults.DBUser;
-        settings.DBPassword = defaults.DBPassword;
     }
-    if (!settings.DBPath.isEmpty() && !settings.DBPath.endsWith(QLatin1Char('/'))
-        && !settings.DBPath.endsWith(QLatin1Char('\\')))
-        settings.DBPath += QLatin1Char('/');
+    settings.DBPath = ChooseDatabaseFolder(inputs);
 }
 
 } // namespace brevanto

@@ -30,7 +30,7 @@ int TagBit(QChar letter)
 
 qsizetype IndexOfLinkPrefix(QStringView line)
 {
-    // Only ASCII letters take part, so an ASCII case-insensitive search matches the upper-cased text.
+    // The prefix is ASCII: a case-insensitive search finds what a search of the upper-cased line finds.
     return line.indexOf(kLinkPrefix, 0, Qt::CaseInsensitive);
 }
 
@@ -81,7 +81,8 @@ void MarkupReader::RenderLine(QStringView line)
 }
 
 // A tag takes effect where it stands only when it changes the attributes in force; any other
-// tag is ordinary text. Text between effective tags becomes one item.
+// tag is ordinary text. Text between effective tags becomes one item. One scan gives what
+// splitting the fragment at its tags recursively gives, without a stack as deep as the tag count.
 void MarkupReader::RenderText(QStringView text)
 {
     qsizetype runStart = 0;

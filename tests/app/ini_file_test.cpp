@@ -256,6 +256,7 @@ TEST_F(IniFileTest, RefusesValuesTheFileCannotHoldWithoutShowingThem)
     const QString values[] = {QStringLiteral("two\nlines"), QStringLiteral("cr\rhere"),
                               QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), QStringLiteral("漢字")};
     for (const QString& value : values) {
+        EXPECT_FALSE(IsStorableValue(value));
         IniFile ini(path);
         try {
             ini.WriteString(QStringLiteral("User"), QStringLiteral("Login"), value);
@@ -266,6 +267,7 @@ TEST_F(IniFileTest, RefusesValuesTheFileCannotHoldWithoutShowingThem)
         }
     }
     EXPECT_EQ(ReadBytes(path), CrLfLines({"[User]", "Login=me"}));
+    EXPECT_TRUE(IsStorableValue(QStringLiteral(" Вася\t€ ")));
 }
 
 } // namespace
