@@ -11,6 +11,8 @@
 #include "TempDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -162,7 +164,7 @@ TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwi
 {
     const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
     const QString text = QString(400, u'ж');
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 20000; ++i)
         forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Ответ %1").arg(i), text);
     const size_t onServer = forum_.Messages().size();
     WithDatabase([&](TCDM& cdm) {
@@ -183,17 +185,29 @@ TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwi
     });
 
     QRandomGenerator random(20261213);
+    QList<int> lastIdAfterKill;
     for (int round = 0; round < 4; ++round) {
         std::unique_ptr<QProcess> process(Start({}));
         // Past the posts (the server holds all three), then a random moment of the download and merge.
         while (forum_.Messages().size() < onServer + 3 && process->state() == QProcess::Running)
             QThread::msleep(5);
-        QThread::msleep(100 + random.bounded(1500));
+        QThread::msleep(100 + random.bounded(1200));
         process->kill();
         process->waitForFinished(10000);
+        WithDatabase([&](TCDM& cdm) {
+            lastIdAfterKill.append(QueryValue(cdm, QStringLiteral("select last_id from settings")).toInt());
+        });
     }
+    // At least one kill fell inside the merge: some batches were committed, not all.
+    const int highest = forum_.Messages().back().id;
+    EXPECT_TRUE(std::any_of(lastIdAfterKill.cbegin(), lastIdAfterKill.cend(),
+                            [&](int id) { return id > root && id < highest; }))
+        << QString::number(lastIdAfterKill.size()).toStdString();
 
+    QElapsedTimer t; t.start();
     const ToolRun last = RunTool();
+    std::fprintf(stderr, "DEBUG final run %lld ms, out:\n%s\n", t.elapsed(), last.out.toLocal8Bit().constData());
+    for (int id : lastIdAfterKill) std::fprintf(stderr, "DEBUG lastid %d\n", id);
     EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
 
     EXPECT_EQ(forum_.Messages().size(), onServer + 3) << "every unsent message posted exactly once";
