@@ -47,7 +47,7 @@ SyncTest::SyncTest()
     : forum_(server_.GetForum())
     , previousDir_(QDir::currentPath())
     , inet_(settings_, ui_)
-    , images_(cdm_, settings_, inet_, imageDir_.path() + u'/')
+    , images_(cdm_, settings_, inet_, ui_, imageDir_.path() + u'/')
     , board_(cdm_)
     , engine_(settings_, cdm_, ui_, activity_, inet_, images_, board_)
 {

@@ -4,7 +4,7 @@
 #include "app/ClientSettings.h"
 #include "app/UiHost.h"
 #include "board/ImageCache.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "store/CommonDataModule.h"
 #include "sync/SyncBoard.h"
 #include "sync/SyncEngine.h"
@@ -113,7 +113,7 @@ protected:
     ClientSettings settings_;
     RecordingUiHost ui_;
     ActivityState activity_;
-    Inet inet_;
+    UnitInet inet_;
     QTemporaryDir imageDir_;
     ImageCache images_;
     RecordingBoard board_;

@@ -11,8 +11,6 @@
 #include "TempDatabase.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -188,10 +186,13 @@ TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwi
     QList<int> lastIdAfterKill;
     for (int round = 0; round < 4; ++round) {
         std::unique_ptr<QProcess> process(Start({}));
-        // Past the posts (the server holds all three), then a random moment of the download and merge.
-        while (forum_.Messages().size() < onServer + 3 && process->state() == QProcess::Running)
-            QThread::msleep(5);
-        QThread::msleep(100 + random.bounded(1200));
+        // Into the merge (its progress is printed), then a random moment of it.
+        QByteArray out;
+        while (!out.contains("Обработано") && process->state() == QProcess::Running) {
+            process->waitForReadyRead(100);
+            out += process->readAllStandardOutput();
+        }
+        QThread::msleep(random.bounded(1500));
         process->kill();
         process->waitForFinished(10000);
         WithDatabase([&](TCDM& cdm) {
@@ -202,12 +203,9 @@ TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwi
     const int highest = forum_.Messages().back().id;
     EXPECT_TRUE(std::any_of(lastIdAfterKill.cbegin(), lastIdAfterKill.cend(),
                             [&](int id) { return id > root && id < highest; }))
-        << QString::number(lastIdAfterKill.size()).toStdString();
+        << "no kill fell inside the merge";
 
-    QElapsedTimer t; t.start();
     const ToolRun last = RunTool();
-    std::fprintf(stderr, "DEBUG final run %lld ms, out:\n%s\n", t.elapsed(), last.out.toLocal8Bit().constData());
-    for (int id : lastIdAfterKill) std::fprintf(stderr, "DEBUG lastid %d\n", id);
     EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
 
     EXPECT_EQ(forum_.Messages().size(), onServer + 3) << "every unsent message posted exactly once";

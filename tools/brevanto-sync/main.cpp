@@ -13,7 +13,7 @@
 #include "app/Versions.h"
 #include "board/ImageCache.h"
 #include "board/ImageCacheFolder.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "store/Common.h"
 #include "store/CommonDataModule.h"
 #include "store/DbError.h"
@@ -129,8 +129,8 @@ int main(int argc, char** argv)
 
     HeadlessUiHost ui(options->FirstDate);
     ActivityState activity;
-    Inet inet(settings, ui);
-    ImageCache images(cdm, settings, inet, ImageCacheFolderFor(settingsFile));
+    UnitInet inet(settings, ui);
+    ImageCache images(cdm, settings, inet, ui, ImageCacheFolderFor(settingsFile));
     HeadlessBoard board;
     SyncEngine engine(settings, cdm, ui, activity, inet, images, board);
     ProgressPrinter printer(engine.Status());

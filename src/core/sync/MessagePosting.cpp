@@ -4,7 +4,7 @@
 #include "app/ClientSettings.h"
 #include "app/ClientVersionCheck.h"
 #include "app/UiHost.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "net/ProtocolError.h"
 #include "net/RequestStamp.h"
 #include "net/Requests.h"

@@ -14,7 +14,7 @@ namespace brevanto {
 struct ClientSettings;
 class ActivityState;
 class ImageCache;
-class Inet;
+class UnitInet;
 class ReplyReader;
 class SyncBoard;
 class SyncStatus;
@@ -27,7 +27,7 @@ class UiHost;
 class SyncEngine final : public QObject {
     Q_OBJECT
 public:
-    SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, Inet& inet,
+    SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
                ImageCache& images, SyncBoard& board, QObject* parent = nullptr);
     ~SyncEngine() override;
 
@@ -87,7 +87,7 @@ private:
     TCDM& cdm_;
     UiHost& ui_;
     ActivityState& activity_;
-    Inet& inet_;
+    UnitInet& inet_;
     ImageCache& images_;
     SyncBoard& board_;
     SyncStatus* status_ = nullptr;
