@@ -41,7 +41,7 @@ QString UpperLatin(const QString& text)
 
 QString CacheFileBaseName(const QString& path)
 {
-    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    QString name = UrlFileName(path);
     for (QChar& ch : name) {
         if (ch == u'\\' || ch.unicode() < 0x20)
             ch = u'_';
