@@ -90,6 +90,7 @@ TEST(DemoForumTest, TextsUseEveryKindOfMarkupAndLinksResolve)
     const quint16 port = emulator.Start();
     DemoOptions options = Options(11, 80);
     options.host = emulator.Host();
+    options.linkHost = QStringLiteral("forum.example");
     FillDemoForum(emulator.GetForum(), options);
     const std::vector<ForumMessage> messages = emulator.GetForum().Messages();
 
@@ -101,8 +102,9 @@ TEST(DemoForumTest, TextsUseEveryKindOfMarkupAndLinksResolve)
     EXPECT_TRUE(all.contains(QStringLiteral("\r\n>")) || all.startsWith(u'>'));
 
     static const QRegularExpression messageLink(
-        QStringLiteral("http://[^/]+/cgi-bin/board/(?:lite/)?msg_view\\.pl\\?id=(\\d+)"));
-    static const QRegularExpression themeLink(QStringLiteral("http://[^/]+/cgi-bin/board/messages\\.pl\\?Theme=(\\d+)"));
+        QStringLiteral("http://forum\\.example/cgi-bin/board/(?:lite/)?msg_view\\.pl\\?id=(\\d+)"));
+    static const QRegularExpression themeLink(
+        QStringLiteral("http://forum\\.example/cgi-bin/board/messages\\.pl\\?Theme=(\\d+)"));
     static const QRegularExpression pictureLink(QStringLiteral("http://([^/ ]+)(/pics/[^ \\r\\n<>]+)"));
     int messageLinks = 0;
     int themeLinks = 0;
@@ -197,7 +199,7 @@ TEST(ForumEmulatorToolTest, HelpNamesEveryOptionAndTheDefaultMember)
     ASSERT_TRUE(tool.waitForFinished(10000));
     EXPECT_EQ(tool.exitCode(), 0);
     const QByteArray help = tool.readAllStandardOutput();
-    for (const char* option : {"--port", "--themes", "--seed", "--login", "--password", "default: demo"})
+    for (const char* option : {"--port", "--themes", "--seed", "--link-host", "--login", "--password", "default: demo"})
         EXPECT_TRUE(help.contains(option)) << option;
 }
 

@@ -170,7 +170,9 @@ private:
 
     QString Link(int maxId, int maxTheme)
     {
-        const QString base = QStringLiteral("http://") + options_.host;
+        const QString base = QStringLiteral("http://")
+            + (options_.linkHost.isEmpty() ? options_.host : options_.linkHost);
+        const QString pictureBase = QStringLiteral("http://") + options_.host;
         switch (rng_.bounded(6)) {
         case 0:
             return QStringLiteral("Было уже: ") + base + QStringLiteral("/cgi-bin/board/msg_view.pl?id=")
@@ -182,9 +184,9 @@ private:
             return QStringLiteral("Похожая тема: ") + base + QStringLiteral("/cgi-bin/board/messages.pl?Theme=")
                 + QString::number(maxTheme);
         case 3:
-            return QStringLiteral("Смотрите фото: ") + base + pictures_.at(rng_.bounded(static_cast<int>(pictures_.size())));
+            return QStringLiteral("Смотрите фото: ") + pictureBase + pictures_.at(rng_.bounded(static_cast<int>(pictures_.size())));
         case 4:
-            return base + pictures_.at(rng_.bounded(static_cast<int>(pictures_.size())));
+            return pictureBase + pictures_.at(rng_.bounded(static_cast<int>(pictures_.size())));
         default:
             return QStringLiteral("Каталог: http://www.example.com/catalog/parts.html");
         }

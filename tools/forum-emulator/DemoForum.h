@@ -10,7 +10,8 @@ class Forum;
 struct DemoOptions final {
     int themes = 40;
     quint32 seed = 1;
-    QString host;   // host[:port] written into forum links and picture links
+    QString host;     // host[:port] of picture links (the emulator itself)
+    QString linkHost; // host in links to messages and themes; empty: `host`
     QString login;  // the member: gets some messages, bookmarks and a read mark
     QDateTime now;  // the newest date; null means the current time
 };

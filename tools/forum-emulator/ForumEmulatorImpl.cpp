@@ -62,7 +62,6 @@ quint16 ForumEmulatorImpl::Start(quint16 port)
     if (server_)
         return port_;
     auto server = std::make_unique<LoopbackServer>();
-    server->set_keep_alive_max_count(100);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request, response);
     };

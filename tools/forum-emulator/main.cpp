@@ -18,6 +18,7 @@ struct Options final {
     quint16 port = 0;
     int themes = 40;
     quint32 seed = 1;
+    QString linkHost;
     QString login = QStringLiteral("demo");
     QString password = QStringLiteral("demo");
 };
@@ -25,7 +26,8 @@ struct Options final {
 void PrintHelp()
 {
     std::puts(
-        "Usage: forum-emulator [--port PORT] [--themes N] [--seed S] [--login L] [--password P]\n"
+        "Usage: forum-emulator [--port PORT] [--themes N] [--seed S] [--link-host H]\n"
+        "                      [--login L] [--password P]\n"
         "\n"
         "Serves the forum's client scripts on 127.0.0.1 with a generated Russian-language\n"
         "demo forum until SIGINT or SIGTERM. Point the client's Host setting at the\n"
@@ -37,6 +39,9 @@ void PrintHelp()
         "                   over the last 60 days\n"
         "  --seed S         seed of the generator: the same seed gives the same forum\n"
         "                   (default 1)\n"
+        "  --link-host H    host written into the messages' links to other messages and\n"
+        "                   themes (default: the emulator's own 127.0.0.1:PORT); picture\n"
+        "                   links always name the emulator, which serves the pictures\n"
         "  --login L        the member's login the forum accepts (default: demo)\n"
         "  --password P     that member's password (default: demo)\n"
         "  --help           this text\n");
@@ -87,6 +92,8 @@ Options Parse(int argc, char** argv)
                 std::exit(EXIT_FAILURE);
             }
             options.seed = static_cast<quint32>(*seed);
+        } else if (arg == "--link-host") {
+            options.linkHost = QString::fromLocal8Bit(value);
         } else if (arg == "--login") {
             options.login = QString::fromLocal8Bit(value);
         } else if (arg == "--password") {
@@ -120,6 +127,7 @@ int main(int argc, char** argv)
         demo.themes = options.themes;
         demo.seed = options.seed;
         demo.host = emulator.Host();
+        demo.linkHost = options.linkHost;
         demo.login = options.login;
         brevanto::emulator::FillDemoForum(emulator.GetForum(), demo);
         std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(port));
