@@ -129,6 +129,8 @@ void ForumEmulatorImpl::ClearRawReplies()
 
 void ForumEmulatorImpl::InjectFault(const QByteArray& path, const Fault& fault)
 {
+    if (fault.times == 0)
+        return;
     std::lock_guard lock(mutex_);
     faults_.emplace_back(path, fault);
 }
