@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace brevanto {
@@ -28,16 +29,25 @@ const std::array<char16_t, 256>& DecodeTable()
 }
 
 // One left-to-right pass replacing every non-overlapping "/" + second by second, in place.
+// Text between slashes is moved in blocks: most texts hold few slashes.
 void CollapseSlashPairs(QString& text, QChar second)
 {
     const QChar slash(u'/');
+    qsizetype in = text.indexOf(slash);
+    if (in < 0)
+        return;
     QChar* data = text.data();
     const qsizetype size = text.size();
-    qsizetype out = 0;
-    for (qsizetype in = 0; in < size; ++in) {
-        if (data[in] == slash && in + 1 < size && data[in + 1] == second)
+    qsizetype out = in;
+    while (in < size) {
+        if (in + 1 < size && data[in + 1] == second)
             ++in;
-        data[out++] = data[in];
+        data[out++] = data[in++];
+        qsizetype next = QStringView(data + in, size - in).indexOf(slash);
+        next = next < 0 ? size : in + next;
+        std::copy(data + in, data + next, data + out);
+        out += next - in;
+        in = next;
     }
     text.truncate(out);
 }
@@ -62,8 +72,6 @@ QByteArray EncodeServerText(QStringView text)
 
 QString UnescapeServerText(QString text)
 {
-    if (!text.contains(u'/'))
-        return text;
     CollapseSlashPairs(text, QChar(u'/'));
     CollapseSlashPairs(text, QChar(u'<'));
     CollapseSlashPairs(text, QChar(u'>'));

@@ -1,5 +1,7 @@
 #include "net/TagCursor.h"
 
+#include "net/FindBytes.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -72,7 +74,7 @@ qsizetype TagCursor::Find(QByteArrayView pattern, qsizetype from) const
         const qsizetype pos = std::max(from, range->first);
         const qsizetype end = range->second;
         if (end - pos >= length) {
-            const qsizetype index = QByteArrayView(text_.constData() + pos, end - pos).indexOf(pattern);
+            const qsizetype index = FindBytes(QByteArrayView(text_.constData() + pos, end - pos), pattern);
             if (index >= 0)
                 return pos + index;
         }
