@@ -89,6 +89,18 @@ QByteArray GenerateReply(int messages)
     return reply;
 }
 
+// Every block unreadable (an impossible date) and followed by a stray byte and a tag fragment,
+// so that the text falls into many small pieces with a join after each block.
+QByteArray GenerateHostileReply(int messages)
+{
+    QByteArray reply;
+    reply.reserve(qsizetype(messages) * 120);
+    for (int i = 0; i < messages; ++i)
+        reply += "<MSG><ID>" + QByteArray::number(i + 1)
+            + "</ID><PID>0</PID><TID>1</TID><DATE>2011-02-31 10:00:00</DATE><TEXT>x/</TEXT></MSG>x<MS\r\n";
+    return reply;
+}
+
 struct Outcome {
     double cpuSeconds = 0;
     double wallSeconds = 0;
@@ -116,7 +128,7 @@ Outcome ReadReply(const QByteArray& reply)
     while (reader.NextChange()) {
     }
     for (RMessageRead read = reader.NextMessage(); read.Result != RMessageRead::Kind::End; read = reader.NextMessage())
-        messages += read.Result == RMessageRead::Kind::Message ? 1 : 0;
+        messages += read.Result != RMessageRead::Kind::End ? 1 : 0;
     (void)reader.ReadUsers();
     (void)reader.ReadBirthdays();
     while (reader.NextBookmark()) {
@@ -154,5 +166,9 @@ int main(int argc, char** argv)
     std::printf("reply_parse_wall_seconds: %.3f\n", largeRead.wallSeconds);
     std::printf("reply_parse_mb_per_s: %.1f\n", double(large.size()) / 1e6 / largeRead.cpuSeconds);
     std::printf("reply_parse_10x_ratio: %.2f\n", largeRead.cpuSeconds / smallRead.cpuSeconds);
+
+    const Outcome hostileSmall = BestOf(GenerateHostileReply(kBaseMessages), kBaseMessages);
+    const Outcome hostileLarge = BestOf(GenerateHostileReply(kBaseMessages * 10), kBaseMessages * 10);
+    std::printf("reply_parse_unreadable_10x_ratio: %.2f\n", hostileLarge.cpuSeconds / hostileSmall.cpuSeconds);
     return 0;
 }
