@@ -1,0 +1,111 @@
+#include "app/GuiUiHost.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace brevanto {
+namespace {
+
+QMessageBox::Icon IconFor(UiHost::BoxKind kind)
+{
+    switch (kind) {
+    case UiHost::BoxKind::Information:
+        return QMessageBox::Information;
+    case UiHost::BoxKind::Warning:
+        return QMessageBox::Warning;
+    case UiHost::BoxKind::Error:
+        return QMessageBox::Critical;
+    case UiHost::BoxKind::Question:
+        return QMessageBox::Question;
+    case UiHost::BoxKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton StandardFor(UiHost::Button button)
+{
+    switch (button) {
+    case UiHost::Button::Yes:
+        return QMessageBox::Yes;
+    case UiHost::Button::No:
+        return QMessageBox::No;
+    case UiHost::Button::Cancel:
+        return QMessageBox::Cancel;
+    case UiHost::Button::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+UiHost::Button GuiUiHost::MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
+                                     Button defaultButton)
+{
+    QMessageBox box(IconFor(kind), caption, text, QMessageBox::NoButton, owner_);
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    }
+    box.setDefaultButton(StandardFor(defaultButton));
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    QApplication::restoreOverrideCursor();
+    switch (result) {
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    case QMessageBox::Cancel:
+        return Button::Cancel;
+    case QMessageBox::Ok:
+        return Button::Ok;
+    default:
+        return defaultButton;
+    }
+}
+
+std::optional<QDate> GuiUiHost::AskDate(const QString& caption, const QDate& initial)
+{
+    QDialog dialog(owner_);
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setSelectedDate(initial);
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return calendar->selectedDate();
+}
+
+void GuiUiHost::SetBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void GuiUiHost::ProcessEvents(bool excludeUserInput)
+{
+    QApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+} // namespace brevanto

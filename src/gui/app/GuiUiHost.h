@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/UiHost.h"
+
+class QWidget;
+
+namespace brevanto {
+
+// The real dialogs behind the core's UI seam.
+class GuiUiHost final : public UiHost {
+public:
+    explicit GuiUiHost(QWidget* owner = nullptr) : owner_(owner) {}
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
+                      Button defaultButton) override;
+    std::optional<QDate> AskDate(const QString& caption, const QDate& initial) override;
+    void SetBusyCursor(bool busy) override;
+    void ProcessEvents(bool excludeUserInput) override;
+
+private:
+    QWidget* owner_ = nullptr;
+};
+
+} // namespace brevanto

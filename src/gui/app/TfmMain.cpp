@@ -1,0 +1,311 @@
+#include "app/TfmMain.h"
+
+#include "app/Activity.h"
+#include "app/ClientSettings.h"
+#include "app/SettingsFile.h"
+#include "app/StartUp.h"
+#include "app/StatusPanels.h"
+#include "app/UiHost.h"
+#include "board/MarkupStyleSet.h"
+#include "store/CommonDataModule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brevanto {
+
+TfmMain::TfmMain(ClientSettings& settings, TCDM& cdm, UiHost& ui, QWidget* parent)
+    : QMainWindow(parent)
+    , settings_(settings)
+    , cdm_(cdm)
+    , ui_(ui)
+    , rvsMsg_(std::make_unique<MarkupStyleSet>(settings.FontSize))
+    , activity_(new ActivityState(this))
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(DesignedCaption());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    setMinimumSize(800, 580);
+    resize(1000, 720);
+    CreateActions();
+    CreateWidgets();
+    connect(activity_, &ActivityState::CaptionChanged, this, &QWidget::setWindowTitle);
+    FormCreate();
+}
+
+TfmMain::~TfmMain() = default;
+
+QString TfmMain::DesignedCaption()
+{
+    return QStringLiteral("Форум лунозерских автолюбителей.");
+}
+
+void TfmMain::CreateActions()
+{
+    aApplicationExit_ = new QAction(QStringLiteral("Выход"), this);
+    aApplicationExit_->setObjectName(QStringLiteral("aApplicationExit"));
+    aApplicationExit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    connect(aApplicationExit_, &QAction::triggered, this, &QWidget::close);
+
+    aApplicationSettings_ = new QAction(QStringLiteral("Настройки"), this);
+    aApplicationSettings_->setObjectName(QStringLiteral("aApplicationSettings"));
+    // The settings dialog arrives with its own issue; until then the command is shown disabled.
+    aApplicationSettings_->setEnabled(false);
+
+    aInvisibleMode_ = new QAction(QStringLiteral("Невидимый режим"), this);
+    aInvisibleMode_->setObjectName(QStringLiteral("aInvisibleMode"));
+    aInvisibleMode_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    aInvisibleMode_->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(aInvisibleMode_);
+    connect(aInvisibleMode_, &QAction::triggered, this, &TfmMain::aInvisibleModeExecute);
+
+    QMenu* application = menuBar()->addMenu(QStringLiteral("Программа"));
+    application->addAction(aApplicationSettings_);
+    application->addAction(aInvisibleMode_);
+    application->addSeparator();
+    application->addAction(aApplicationExit_);
+}
+
+void TfmMain::CreateWidgets()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+
+    auto* topBar = new QHBoxLayout;
+    auto* onBoardCaption = new QLabel(QStringLiteral("В форуме присутствуют:"), central);
+    lblOnBoard_ = new QLabel(central);
+    lblOnBoard_->setObjectName(QStringLiteral("lblOnBoard"));
+    lblOnBoard_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblBirthDays_ = new QLabel(central);
+    lblBirthDays_->setObjectName(QStringLiteral("lblBirthDays"));
+    lblInvisible_ = new QLabel(QStringLiteral("Невидимый"), central);
+    lblInvisible_->setObjectName(QStringLiteral("lblInvisible"));
+    lblInvisible_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    lblInvisible_->hide();
+    laOnline_ = new QLabel(QStringLiteral("Online mode"), central);
+    laOnline_->setObjectName(QStringLiteral("laOnline"));
+    laOnline_->setStyleSheet(QStringLiteral("color: #006000; font-weight: bold;"));
+    laOnline_->hide();
+    cbAutoRefresh_ = new QCheckBox(QStringLiteral("Автообновление"), central);
+    cbAutoRefresh_->setObjectName(QStringLiteral("cbAutoRefresh"));
+    cbAutoRefresh_->setToolTip(QStringLiteral("Автообновление при сворачивании в трей"));
+    topBar->addWidget(onBoardCaption);
+    topBar->addWidget(lblOnBoard_, 1);
+    topBar->addWidget(lblBirthDays_);
+    topBar->addWidget(lblInvisible_);
+    topBar->addWidget(laOnline_);
+    topBar->addWidget(cbAutoRefresh_);
+    layout->addLayout(topBar);
+
+    pcBoard_ = new QTabWidget(central);
+    pcBoard_->setObjectName(QStringLiteral("pcBoard"));
+    tsBoard_ = new QWidget(pcBoard_);
+    tsBoard_->setObjectName(QStringLiteral("tsBoard"));
+    tsBookmarks_ = new QWidget(pcBoard_);
+    tsBookmarks_->setObjectName(QStringLiteral("tsBookmarks"));
+    pcBoard_->addTab(tsBoard_, QStringLiteral("Сообщения"));
+    pcBoard_->addTab(tsBookmarks_, QStringLiteral("Закладки"));
+    layout->addWidget(pcBoard_, 1);
+
+    auto* boardLayout = new QVBoxLayout(tsBoard_);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardSplitter_ = new QSplitter(Qt::Vertical, tsBoard_);
+    boardSplitter_->setChildrenCollapsible(false);
+    tvBoard_ = new QTreeWidget(boardSplitter_);
+    tvBoard_->setObjectName(QStringLiteral("tvBoard"));
+    tvBoard_->setHeaderHidden(true);
+    tvBoard_->setUniformRowHeights(true);
+
+    pnlMessage_ = new QWidget(boardSplitter_);
+    pnlMessage_->setObjectName(QStringLiteral("pnlMessage"));
+    auto* messageLayout = new QVBoxLayout(pnlMessage_);
+    messageLayout->setContentsMargins(0, 0, 0, 0);
+    messageLayout->setSpacing(2);
+    laSubj_ = new QLabel(pnlMessage_);
+    laSubj_->setObjectName(QStringLiteral("laSubj"));
+    QFont subjectFont = laSubj_->font();
+    subjectFont.setBold(true);
+    laSubj_->setFont(subjectFont);
+    laSubj_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    meMsgText_ = new QTextBrowser(pnlMessage_);
+    meMsgText_->setObjectName(QStringLiteral("meMsgText"));
+    meMsgText_->setOpenLinks(false);
+    messageLayout->addWidget(laSubj_);
+    messageLayout->addWidget(meMsgText_, 1);
+    boardSplitter_->addWidget(tvBoard_);
+    boardSplitter_->addWidget(pnlMessage_);
+    boardSplitter_->setStretchFactor(0, 3);
+    boardSplitter_->setStretchFactor(1, 2);
+    boardLayout->addWidget(boardSplitter_);
+
+    CreateBookmarksTab();
+    setCentralWidget(central);
+
+    sbMain_ = new StatusPanels(this);
+    statusBar()->addWidget(sbMain_, 1);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void TfmMain::CreateBookmarksTab()
+{
+    auto* layout = new QHBoxLayout(tsBookmarks_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splBookmarks_ = new QSplitter(Qt::Horizontal, tsBookmarks_);
+    splBookmarks_->setObjectName(QStringLiteral("splBookmarks"));
+    tvBookmarkGroups_ = new QTreeWidget(splBookmarks_);
+    tvBookmarkGroups_->setObjectName(QStringLiteral("tvBookmarkGroups"));
+    tvBookmarkGroups_->setHeaderHidden(true);
+    lvBookmarks_ = new QTreeWidget(splBookmarks_);
+    lvBookmarks_->setObjectName(QStringLiteral("lvBookmarks"));
+    lvBookmarks_->setRootIsDecorated(false);
+    lvBookmarks_->setFrameShape(QFrame::NoFrame);
+    lvBookmarks_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvBookmarks_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvBookmarks_->setHeaderLabels({QStringLiteral("Тип"), QStringLiteral("Заголовок"), QStringLiteral("Автор"),
+                                   QStringLiteral("Комментарий"), QStringLiteral("Дата")});
+    lvBookmarks_->header()->setSectionsClickable(false);
+    const int designedWidths[] = {75, 400, 100, 200, 642};
+    for (int column = 0; column < 5; ++column)
+        lvBookmarks_->setColumnWidth(column, designedWidths[column]);
+    splBookmarks_->addWidget(tvBookmarkGroups_);
+    splBookmarks_->addWidget(lvBookmarks_);
+    splBookmarks_->setSizes({141, 859});
+    splBookmarks_->setStretchFactor(1, 1);
+    layout->addWidget(splBookmarks_);
+}
+
+void TfmMain::FormCreate()
+{
+    activity_->SetActivity(ActivityValue::Idle);
+    if (!CheckDatabaseVersion(cdm_, ui_))
+        return;
+    LoadSettings(settings_, *this);
+    startUpSucceeded_ = true;
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pendingMessagePaneHeight_ >= 0) {
+        const int height = pendingMessagePaneHeight_;
+        pendingMessagePaneHeight_ = -1;
+        SetMessagePaneHeight(height);
+    }
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TfmMain::FormShow()
+{
+    pcBoard_->setCurrentWidget(tsBoard_);
+    ui_.SetBusyCursor(true);
+    laSubj_->clear();
+    emit FormShown();
+    ui_.SetBusyCursor(false);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TfmMain::FormClose()
+{
+    if (closed_ || !startUpSucceeded_)
+        return;
+    closed_ = true;
+    if (cdm_.IsOpen()) {
+        cdm_.UnprepareQueries();
+        cdm_.Close();
+    }
+    // A settings file that cannot be written is reported like any other error; the program
+    // still ends, since the database is closed already.
+    SaveSettings(settings_, *this);
+}
+
+void TfmMain::aInvisibleModeExecute()
+{
+    settings_.Invisible = !settings_.Invisible;
+    SetInvisibleLabelVisible(settings_.Invisible);
+    SaveSettings(settings_, *this);
+}
+
+bool TfmMain::AutoRefreshChecked() const { return cbAutoRefresh_->isChecked(); }
+
+void TfmMain::SetAutoRefreshChecked(bool checked) { cbAutoRefresh_->setChecked(checked); }
+
+void TfmMain::SetErrorHandlerActive(bool active) { errorHandlerActive_ = active; }
+
+void TfmMain::SetOnlineLabelVisible(bool visible) { laOnline_->setVisible(visible); }
+
+void TfmMain::SetInvisibleLabelVisible(bool visible) { lblInvisible_->setVisible(visible); }
+
+bool TfmMain::IsShown() const { return isVisible(); }
+
+QRect TfmMain::Bounds() const
+{
+    return isMaximized() || isMinimized() ? normalGeometry() : geometry();
+}
+
+void TfmMain::SetBounds(const QRect& bounds) { setGeometry(bounds); }
+
+int TfmMain::MessagePaneHeight() const
+{
+    if (pendingMessagePaneHeight_ >= 0)
+        return pendingMessagePaneHeight_;
+    return pnlMessage_->height();
+}
+
+void TfmMain::SetMessagePaneHeight(int height)
+{
+    if (!isVisible()) {
+        // The splitter knows its own height only once the window is laid out.
+        pendingMessagePaneHeight_ = height;
+        return;
+    }
+    const int total = boardSplitter_->height() - boardSplitter_->handleWidth();
+    const int pane = std::clamp(height, 0, std::max(0, total - tvBoard_->minimumSizeHint().height()));
+    boardSplitter_->setSizes({total - pane, pane});
+}
+
+int TfmMain::BookmarkColumnCount() const { return lvBookmarks_->columnCount(); }
+
+int TfmMain::BookmarkColumnWidth(int column) const { return lvBookmarks_->columnWidth(column); }
+
+void TfmMain::SetBookmarkColumnWidth(int column, int width) { lvBookmarks_->setColumnWidth(column, width); }
+
+void TfmMain::ApplyFontSize(int pointSize)
+{
+    QFont treeFont = tvBoard_->font();
+    treeFont.setPointSize(pointSize);
+    tvBoard_->setFont(treeFont);
+    rvsMsg_->SetFontSize(pointSize);
+    QFont subjectFont = laSubj_->font();
+    subjectFont.setPointSize(pointSize);
+    laSubj_->setFont(subjectFont);
+    emit FontSizeApplied(pointSize);
+}
+
+} // namespace brevanto

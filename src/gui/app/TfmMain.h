@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/SettingsWindow.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QTreeWidget;
+class QWidget;
+
+namespace brevanto {
+
+class ActivityState;
+class MarkupStyleSet;
+class StatusPanels;
+class TCDM;
+class UiHost;
+struct ClientSettings;
+
+// The main window. A shell: it lays out the widgets and hands commands to the core.
+class TfmMain final : public QMainWindow, public SettingsWindow {
+    Q_OBJECT
+public:
+    // Creating the window checks the database's version and loads the settings file.
+    TfmMain(ClientSettings& settings, TCDM& cdm, UiHost& ui, QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // False when the database cannot be used: the program must end without saving anything.
+    [[nodiscard]] bool StartUpSucceeded() const { return startUpSucceeded_; }
+
+    [[nodiscard]] ClientSettings& Settings() const { return settings_; }
+    [[nodiscard]] TCDM& Cdm() const { return cdm_; }
+    [[nodiscard]] UiHost& Ui() const { return ui_; }
+    // The viewer's text styles.
+    [[nodiscard]] MarkupStyleSet& rvsMsg() const { return *rvsMsg_; }
+    [[nodiscard]] QTreeWidget* tvBookmarkGroups() const { return tvBookmarkGroups_; }
+    [[nodiscard]] QTreeWidget* lvBookmarks() const { return lvBookmarks_; }
+    [[nodiscard]] bool ErrorHandlerActive() const { return errorHandlerActive_; }
+
+    [[nodiscard]] ActivityState& Activity() const { return *activity_; }
+    [[nodiscard]] StatusPanels* sbMain() const { return sbMain_; }
+    [[nodiscard]] QTabWidget* pcBoard() const { return pcBoard_; }
+    [[nodiscard]] QTreeWidget* tvBoard() const { return tvBoard_; }
+    [[nodiscard]] QWidget* pnlMessage() const { return pnlMessage_; }
+    [[nodiscard]] QLabel* laSubj() const { return laSubj_; }
+    [[nodiscard]] QTextBrowser* meMsgText() const { return meMsgText_; }
+    [[nodiscard]] QCheckBox* cbAutoRefresh() const { return cbAutoRefresh_; }
+    [[nodiscard]] QLabel* lblInvisible() const { return lblInvisible_; }
+    [[nodiscard]] QLabel* laOnline() const { return laOnline_; }
+    [[nodiscard]] QLabel* lblOnBoard() const { return lblOnBoard_; }
+    [[nodiscard]] QLabel* lblBirthDays() const { return lblBirthDays_; }
+    [[nodiscard]] QAction* aApplicationExit() const { return aApplicationExit_; }
+    [[nodiscard]] QAction* aApplicationSettings() const { return aApplicationSettings_; }
+    [[nodiscard]] QAction* aInvisibleMode() const { return aInvisibleMode_; }
+
+    // The designed caption, kept until an activity that changes it ends.
+    static QString DesignedCaption();
+
+    // SettingsWindow
+    [[nodiscard]] bool AutoRefreshChecked() const override;
+    void SetAutoRefreshChecked(bool checked) override;
+    void SetErrorHandlerActive(bool active) override;
+    void SetOnlineLabelVisible(bool visible) override;
+    void SetInvisibleLabelVisible(bool visible) override;
+    [[nodiscard]] bool IsShown() const override;
+    [[nodiscard]] QRect Bounds() const override;
+    void SetBounds(const QRect& bounds) override;
+    [[nodiscard]] int MessagePaneHeight() const override;
+    void SetMessagePaneHeight(int height) override;
+    [[nodiscard]] int BookmarkColumnCount() const override;
+    [[nodiscard]] int BookmarkColumnWidth(int column) const override;
+    void SetBookmarkColumnWidth(int column, int width) override;
+    void ApplyFontSize(int pointSize) override;
+
+signals:
+    // The first showing has built the board's first page (connected by the board).
+    void FormShown();
+    void FontSizeApplied(int pointSize);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateWidgets();
+    void CreateBookmarksTab();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void aInvisibleModeExecute();
+
+    ClientSettings& settings_;
+    TCDM& cdm_;
+    UiHost& ui_;
+    std::unique_ptr<MarkupStyleSet> rvsMsg_;
+    bool startUpSucceeded_ = false;
+    bool shownOnce_ = false;
+    bool closed_ = false;
+    bool errorHandlerActive_ = false;
+    int pendingMessagePaneHeight_ = -1;
+
+    ActivityState* activity_ = nullptr;
+    QAction* aApplicationExit_ = nullptr;
+    QAction* aApplicationSettings_ = nullptr;
+    QAction* aInvisibleMode_ = nullptr;
+    QTabWidget* pcBoard_ = nullptr;
+    QWidget* tsBoard_ = nullptr;
+    QWidget* tsBookmarks_ = nullptr;
+    QSplitter* boardSplitter_ = nullptr;
+    QTreeWidget* tvBoard_ = nullptr;
+    QWidget* pnlMessage_ = nullptr;
+    QLabel* laSubj_ = nullptr;
+    QTextBrowser* meMsgText_ = nullptr;
+    QCheckBox* cbAutoRefresh_ = nullptr;
+    QLabel* lblInvisible_ = nullptr;
+    QLabel* laOnline_ = nullptr;
+    QLabel* lblOnBoard_ = nullptr;
+    QLabel* lblBirthDays_ = nullptr;
+    StatusPanels* sbMain_ = nullptr;
+    QTreeWidget* tvBookmarkGroups_ = nullptr;
+    QSplitter* splBookmarks_ = nullptr;
+    QTreeWidget* lvBookmarks_ = nullptr;
+};
+
+} // namespace brevanto
