@@ -1,8 +1,8 @@
 // Reads generated messages replies with ReplyReader in the merge's order and prints the
 // throughput on 100k messages and how the time grows from 10k to 100k messages, measured in
 // one run on the thread's processor time (best of three).
+#include "app/Windows1251.h"
 #include "net/ReplyReader.h"
-#include "net/ServerText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +19,11 @@ using namespace brevanto;
 
 constexpr int kBaseMessages = 10000;
 constexpr int kRuns = 3;
+
+QByteArray Cp1251(const QString& text)
+{
+    return EncodeWindows1251(text).value();
+}
 
 QByteArray Element(const char* name, const QByteArray& value)
 {
@@ -53,7 +58,7 @@ QByteArray MessageText(std::mt19937& random)
         text += (text.size() % 97 < 7) ? QStringLiteral("\r\n") : QStringLiteral(" ");
     }
     text += QStringLiteral("<b>Итог</b>: http://foto.lunoskar.ru/img/2011/05/car.jpg");
-    return Escaped(EncodeServerText(text));
+    return Escaped(Cp1251(text));
 }
 
 QByteArray GenerateReply(int messages)
@@ -62,8 +67,8 @@ QByteArray GenerateReply(int messages)
     std::vector<QByteArray> texts;
     for (int i = 0; i < 64; ++i)
         texts.push_back(MessageText(random));
-    const QByteArray author = EncodeServerText(QStringLiteral("Водитель"));
-    const QByteArray subject = Escaped(EncodeServerText(QStringLiteral("Re: Зимняя резина </ шипы")));
+    const QByteArray author = Cp1251(QStringLiteral("Водитель"));
+    const QByteArray subject = Escaped(Cp1251(QStringLiteral("Re: Зимняя резина </ шипы")));
 
     QByteArray reply;
     reply.reserve(qsizetype(messages) * 1250);

@@ -2,7 +2,6 @@
 // back to a text reading as the same value.
 #include "net/ProtocolError.h"
 #include "net/ServerDate.h"
-#include "net/ServerText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "accepted an invalid date\n");
         std::abort();
     }
-    const QByteArray written = EncodeServerText(FormatServerDate(parsed));
+    const QByteArray written = FormatServerDate(parsed).toLatin1();
     if (ParseServerDate(written) != parsed || written.size() != 19) {
         std::fprintf(stderr, "date does not read back: %s\n", written.constData());
         std::abort();

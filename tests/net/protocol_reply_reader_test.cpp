@@ -1,5 +1,6 @@
 #include "ReplyTranscript.h"
 
+#include "app/Windows1251.h"
 #include "net/ProtocolError.h"
 #include "net/ReplyReader.h"
 #include "net/ServerText.h"
@@ -13,12 +14,17 @@ namespace {
 
 using test::AfterUnreadable;
 
+QByteArray Cp1251(const QString& text)
+{
+    return EncodeWindows1251(text).value();
+}
+
 QByteArray Escaped(const QString& text)
 {
     QString escaped;
     for (const QChar c : text)
         escaped += (c == u'/' || c == u'<' || c == u'>') ? QString(u'/') + c : QString(c);
-    return EncodeServerText(escaped);
+    return Cp1251(escaped);
 }
 
 QByteArray Element(const QByteArray& name, const QByteArray& value)
@@ -30,7 +36,7 @@ QByteArray Message(qint32 id, qint32 parent, qint32 theme, const QString& author
                    const QString& subj, const QString& text)
 {
     return "<MSG>" + Element("ID", QByteArray::number(id)) + Element("PID", QByteArray::number(parent))
-        + Element("TID", QByteArray::number(theme)) + Element("AUTH", EncodeServerText(author)) + Element("DATE", date)
+        + Element("TID", QByteArray::number(theme)) + Element("AUTH", Cp1251(author)) + Element("DATE", date)
         + Element("SUBJ", Escaped(subj)) + Element("TEXT", Escaped(text)) + "</MSG>\r\n";
 }
 

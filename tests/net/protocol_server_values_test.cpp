@@ -1,3 +1,4 @@
+#include "app/Windows1251.h"
 #include "net/ProtocolError.h"
 #include "net/RequestStamp.h"
 #include "net/ServerDate.h"
@@ -52,17 +53,17 @@ TEST(ProtocolUnescape, RoundTripOfServerEscaping)
     }
 }
 
-TEST(ProtocolServerText, DecodeEncodeWindows1251)
+TEST(ProtocolServerText, DecodesWindows1251ByteForCharacter)
 {
     const QByteArray bytes = "\xCF\xF0\xE8\xE2\xE5\xF2 \xA8\xB8";
     EXPECT_EQ(DecodeServerText(bytes), QStringLiteral("Привет Ёё"));
-    EXPECT_EQ(EncodeServerText(QStringLiteral("Привет Ёё")), bytes);
+    EXPECT_EQ(EncodeWindows1251(QStringLiteral("Привет Ёё")), bytes);
     QByteArray all;
     for (int i = 0; i < 256; ++i)
         all += static_cast<char>(i);
     const QString decoded = DecodeServerText(all);
     ASSERT_EQ(decoded.size(), 256);
-    EXPECT_EQ(EncodeServerText(decoded), all);
+    EXPECT_EQ(EncodeWindows1251(decoded), all);
 }
 
 TEST(ProtocolServerNumber, StrictIntegers)
