@@ -3,8 +3,8 @@
 #include "app/ClientSettings.h"
 #include "store/CommonDataModule.h"
 #include "app/UiHost.h"
+#include "app/Windows1251.h"
 #include "net/InetConnection.h"
-#include "net/ServerText.h"
 #include "store/DbError.h"
 
 #include <QFile>
@@ -195,7 +195,8 @@ bool ImageCache::DownloadImage(const QString& host, const QString& path, QByteAr
             ui_.ShowError(CannotConnectText());
         return false;
     }
-    const QByteArray wirePath = EncodeServerText(path);
+    // Paths come from message texts, which arrived as Windows-1251.
+    const QByteArray wirePath = EncodeWindows1251(path).value_or(QByteArray());
     if (settings_.CheckImageSize && !inet_.CheckImageContent(*connection, wirePath))
         return false;
     // The platform's cache may serve a picture.
