@@ -148,6 +148,16 @@ TEST_F(MessagesScriptTest, WhatComesDependsOnTheCredentialsSent)
     EXPECT_EQ(Values(member, "BM").size(), 1);
 }
 
+TEST_F(MessagesScriptTest, NegativeHighestBookmarkMeansNoServerBookmarkKnown)
+{
+    ForumBookmark mark;
+    mark.messageId = answer;
+    forum.AddBookmark(mark);
+    const QByteArray member = Messages("ID=0" + MemberQuery(0, -2, 0));
+    EXPECT_TRUE(Values(member, "ERROR").isEmpty());
+    EXPECT_EQ(Values(member, "BM").size(), 1);
+}
+
 TEST_F(MessagesScriptTest, AutomaticRefreshDoesNotMakeTheMemberPresent)
 {
     forum.SetMembersPresent({QStringLiteral("Петя")});

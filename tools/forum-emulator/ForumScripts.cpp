@@ -152,7 +152,10 @@ Reply Forum::GetMessages(const RecordedRequest& request)
     int knownBookmark = 0;
     int knownBookmarkChange = 0;
     if (member) {
-        const std::optional<int> bmid = query.Has("BMID") ? query.Number("BMID") : std::optional(0);
+        // A client whose only bookmarks are its own unsent ones names a negative highest number.
+        const QString bmidText = query.Text("BMID").value_or(QStringLiteral("0"));
+        const std::optional<int> bmid =
+            bmidText.startsWith(u'-') && ParseNumber(bmidText.mid(1)) ? std::optional(0) : ParseNumber(bmidText);
         const std::optional<int> bmcid = query.Has("BMCID") ? query.Number("BMCID") : std::optional(0);
         if (!bmid || !bmcid)
             return MessagesRefusal(4, BadRequest());
