@@ -1,0 +1,202 @@
+#include "store/Connection.h"
+
+#include "store/DbError.h"
+#include "store/FbApi.h"
+#include "store/SqlQuery.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace Firebird;
+
+namespace brevanto {
+
+namespace {
+
+constexpr unsigned PageSize = 16384;
+
+DbError NotOpen()
+{
+    return DbError({}, QStringLiteral("The database connection is not open"));
+}
+
+} // namespace
+
+Transaction::Transaction(Connection& connection) : m_connection(connection) {}
+
+Transaction::~Transaction() = default;
+
+ITransaction* Transaction::Handle()
+{
+    if (m_handle)
+        return m_handle;
+    IAttachment* attachment = m_connection.Handle();
+    fb::Status& status = m_connection.Status();
+    IXpbBuilder* tpb = nullptr;
+    try {
+        tpb = fb::Util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        tpb->insertTag(&status, isc_tpb_nowait);
+        m_handle = attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+        tpb->dispose();
+    } catch (const FbException& e) {
+        if (tpb)
+            tpb->dispose();
+        throw fb::ToDbError(e);
+    }
+    return m_handle;
+}
+
+void Transaction::Commit()
+{
+    if (!m_handle)
+        return;
+    m_connection.CloseCursors();
+    try {
+        m_handle->commit(&m_connection.Status());
+        m_handle = nullptr; // a successful commit releases the handle
+    } catch (const FbException& e) {
+        throw fb::ToDbError(e);
+    }
+}
+
+void Transaction::Rollback()
+{
+    if (!m_handle)
+        return;
+    m_connection.CloseCursors();
+    try {
+        m_handle->rollback(&m_connection.Status());
+        m_handle = nullptr;
+    } catch (const FbException& e) {
+        throw fb::ToDbError(e);
+    }
+}
+
+void Transaction::Forget() { fb::Release(m_handle); }
+
+Connection::Connection() : m_status(std::make_unique<fb::Status>()), m_transaction(*this) {}
+
+Connection::~Connection()
+{
+    try {
+        Close();
+    } catch (const DbError&) {
+        // A destructor cannot report; Close() has released every handle anyway.
+    }
+}
+
+IAttachment* Connection::Handle()
+{
+    if (!m_attachment)
+        throw NotOpen();
+    return m_attachment;
+}
+
+void Connection::Open(const QString& databaseName, const QString& user, const QString& password)
+{
+    Attach(databaseName, user, password, false, false);
+}
+
+void Connection::OpenWithForcedWrites(const QString& databaseName, const QString& user, const QString& password)
+{
+    Attach(databaseName, user, password, false, true);
+}
+
+void Connection::Create(const QString& databaseName, const QString& user, const QString& password)
+{
+    Attach(databaseName, user, password, true, false);
+}
+
+void Connection::Attach(const QString& databaseName, const QString& user, const QString& password, bool create,
+                        bool forceWrites)
+{
+    Close();
+    fb::Status& status = *m_status;
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = fb::Util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        // File name, user and password travel as UTF-8 whatever the process locale.
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        dpb->insertString(&status, isc_dpb_user_name, user.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_lc_ctype, "WIN1251");
+        const QByteArray name = databaseName.toUtf8();
+        if (create) {
+            dpb->insertInt(&status, isc_dpb_page_size, PageSize);
+            dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+            dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
+            // Built without forced writes, which are switched on by the next Open().
+            dpb->insertInt(&status, isc_dpb_force_write, 0);
+            m_attachment = fb::Provider()->createDatabase(&status, name.constData(), dpb->getBufferLength(&status),
+                                                           dpb->getBuffer(&status));
+        } else {
+            if (forceWrites)
+                dpb->insertInt(&status, isc_dpb_force_write, 1);
+            m_attachment = fb::Provider()->attachDatabase(&status, name.constData(), dpb->getBufferLength(&status),
+                                                           dpb->getBuffer(&status));
+        }
+        dpb->dispose();
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        throw fb::ToDbError(e);
+    }
+    m_databaseName = databaseName;
+}
+
+void Connection::Close()
+{
+    if (!m_attachment)
+        return;
+    for (SqlQuery* query : m_queries)
+        query->Unprepare();
+    std::optional<DbError> failure;
+    try {
+        m_transaction.Commit();
+    } catch (const DbError& e) {
+        failure = e;
+        m_transaction.Forget();
+    }
+    try {
+        m_attachment->detach(&*m_status);
+        m_attachment = nullptr;
+    } catch (const FbException& e) {
+        fb::Release(m_attachment);
+        if (!failure)
+            failure = fb::ToDbError(e);
+    }
+    m_databaseName.clear();
+    if (failure)
+        throw *failure;
+}
+
+void Connection::ExecuteImmediate(const QString& sql)
+{
+    IAttachment* attachment = Handle();
+    ITransaction* transaction = m_transaction.Handle();
+    const QByteArray text = fb::ToWin1251(sql);
+    try {
+        attachment->execute(&*m_status, transaction, static_cast<unsigned>(text.size()), text.constData(),
+                            SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+    } catch (const FbException& e) {
+        throw fb::ToDbError(e);
+    }
+}
+
+void Connection::Register(SqlQuery* query) { m_queries.push_back(query); }
+
+void Connection::Unregister(SqlQuery* query)
+{
+    m_queries.erase(std::remove(m_queries.begin(), m_queries.end(), query), m_queries.end());
+}
+
+void Connection::CloseCursors()
+{
+    for (SqlQuery* query : m_queries)
+        query->Close();
+}
+
+} // namespace brevanto

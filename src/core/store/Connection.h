@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}
+
+namespace brevanto {
+
+namespace fb {
+class Status;
+}
+class Connection;
+class SqlQuery;
+
+// The connection's single transaction: started implicitly by the first statement after a
+// commit or rollback, ended only by the caller (or by closing the connection, which commits).
+class Transaction final {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit();
+    void Rollback();
+    [[nodiscard]] bool InTransaction() const { return m_handle != nullptr; }
+
+    // The open transaction, started here when there is none.
+    Firebird::ITransaction* Handle();
+
+private:
+    friend class Connection;
+    void Forget();
+
+    Connection& m_connection;
+    Firebird::ITransaction* m_handle = nullptr;
+};
+
+// One attachment to a database file with its default transaction. A plain path opens the file
+// in-process (embedded); "127.0.0.1:/path" goes through a server on this machine. Every text
+// crosses the connection as Windows-1251. Queries on a connection must end before it does.
+class Connection final {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Throws DbError; the password never appears in its text.
+    void Open(const QString& databaseName, const QString& user, const QString& password);
+    // Makes a new database file (16 KiB pages, default character set WIN1251) and leaves it
+    // open. Writes are not forced until OpenWithForcedWrites() switches them on for good.
+    void Create(const QString& databaseName, const QString& user, const QString& password);
+    void OpenWithForcedWrites(const QString& databaseName, const QString& user, const QString& password);
+    // Commits an open transaction, releases every statement and detaches. Nothing when closed.
+    void Close();
+    [[nodiscard]] bool IsOpen() const { return m_attachment != nullptr; }
+    [[nodiscard]] const QString& DatabaseName() const { return m_databaseName; }
+
+    [[nodiscard]] Transaction& DefaultTransaction() { return m_transaction; }
+
+    // Runs one statement without parameters or result directly (used for DDL by the schema tool).
+    void ExecuteImmediate(const QString& sql);
+
+    Firebird::IAttachment* Handle();
+    fb::Status& Status() { return *m_status; }
+
+private:
+    friend class SqlQuery;
+    friend class Transaction;
+    void Register(SqlQuery* query);
+    void Unregister(SqlQuery* query);
+    void CloseCursors();
+    void Attach(const QString& databaseName, const QString& user, const QString& password, bool create,
+                bool forceWrites);
+
+    std::unique_ptr<fb::Status> m_status;
+    Transaction m_transaction;
+    Firebird::IAttachment* m_attachment = nullptr;
+    QString m_databaseName;
+    std::vector<SqlQuery*> m_queries;
+};
+
+} // namespace brevanto
