@@ -13,8 +13,8 @@ struct RTreeNodeRecord final {
     bool IsAnswer = false;   // unsent
     bool Readed = false;
     bool Interested = true;  // false: the member marked this branch as of no interest
-    QDateTime MessageDate;
-    QString Author;
+    QDateTime MessageDate{};
+    QString Author{};
 
     [[nodiscard]] bool IsRoot() const { return Id == ThemeId; }
 };
