@@ -12,6 +12,11 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
+#ifdef BREVANTO_WIDGET_TESTS
+    // Test discovery runs the program outside ctest's environment; widgets need no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
