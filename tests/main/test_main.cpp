@@ -13,7 +13,7 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
 #ifdef BREVANTO_WIDGET_TESTS
-    // Test discovery runs the program outside ctest's environment; widgets need no display.
+    // The build lists the tests by running the program, where no display may exist.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

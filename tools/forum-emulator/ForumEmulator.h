@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace brevanto::emulator {
@@ -18,6 +19,11 @@ struct RecordedRequest final {
     QByteArray query;   // everything after "?", undecoded; empty when there was none
     QByteArray body;    // the exact body bytes (POST)
     bool hadQuestionMark = false; // the target ended its path with "?" (even with an empty query)
+    QByteArray target;  // the request target exactly as it stood in the request line
+    std::vector<std::pair<QByteArray, QByteArray>> headers; // sorted by name, values as sent
+
+    // The first header of that name (case-insensitive); empty when absent.
+    [[nodiscard]] QByteArray Header(const QByteArray& name) const;
 };
 
 // A reply a test scripts for one path, bypassing the forum logic.
@@ -31,14 +37,14 @@ struct RawReply final {
 
 // Faults injected into the next matching replies.
 enum class FaultKind {
-    ErrorReply,      // "<ERROR>...</ERROR>" instead of the reply
-    Refusal,         // HTTP status `code` with a short body
-    Truncate,        // the reply cut after `size` bytes (connection closed)
-    Malformed,       // tags left unclosed, numbers and dates broken
-    ZeroByte,        // a zero byte inserted in the middle of the reply
-    DropConnection,  // the connection is closed before any reply
-    Slow,            // the reply is sent in pieces with `delay` between them
-    Huge,            // the reply padded to `size` bytes
+    ErrorReply,      // "<ERROR>" + text + "</ERROR>" instead of the reply (HTTP 200)
+    Refusal,         // HTTP status `code` with a short HTML body (401/407 carry an auth challenge)
+    Truncate,        // the full length declared, the connection closed after `size` bytes of body
+    Malformed,       // every number field gets a letter, every DATE is impossible, the last closing tag is cut
+    ZeroByte,        // a zero byte inserted at offset `size` (0: the middle of the reply)
+    DropConnection,  // the connection is closed before any byte of reply
+    Slow,            // the body sent in pieces of `size` bytes (0: 256) with `delay` before each further piece
+    Huge,            // the reply padded with blank lines to `size` bytes (a leading LEN is recomputed)
 };
 
 struct Fault final {
@@ -50,6 +56,7 @@ struct Fault final {
     int times = 1;           // how many replies it affects; -1: until cleared
 };
 
+class Forum;
 class ForumEmulatorImpl;
 
 // The forum server's scripts on loopback. Thread-safe: the server runs on its own thread.
@@ -67,7 +74,7 @@ public:
     // "127.0.0.1:PORT": the value of the client's Host setting.
     [[nodiscard]] QString Host() const;
 
-    // The member the forum accepts.
+    // The member the forum accepts (default "demo" / "demo").
     void SetCredentials(const QString& login, const QString& password);
 
     // Every request received since the last clear, in order.
@@ -81,6 +88,10 @@ public:
     // Inject a fault into the next replies for `path` (empty: any path).
     void InjectFault(const QByteArray& path, const Fault& fault);
     void ClearFaults();
+
+    // The forum's state behind the scripts (include "Forum.h"): messages, change records,
+    // bookmarks, read mark, members present, birthdays, version, news, pictures.
+    [[nodiscard]] Forum& GetForum();
 
     [[nodiscard]] ForumEmulatorImpl& Impl();
 

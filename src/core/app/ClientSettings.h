@@ -50,6 +50,8 @@ struct ClientSettings final {
     int AutoRefreshTimeOut = 600000; // milliseconds
     bool DeleteOldThemes = false;
     int MaxThemeAge = 30;        // days
+
+    bool operator==(const ClientSettings&) const = default;
 };
 
 } // namespace brevanto

@@ -1,10 +1,19 @@
 #include "app/TfmMain.h"
 
 #include "app/Activity.h"
+#include "app/ClientSettings.h"
+#include "app/SettingsFile.h"
+#include "app/StartUp.h"
 #include "app/StatusPanels.h"
+#include "app/UiHost.h"
+#include "board/MarkupStyleSet.h"
+#include "store/CommonDataModule.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -18,10 +27,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brevanto {
 
-TfmMain::TfmMain(QWidget* parent)
+TfmMain::TfmMain(ClientSettings& settings, TCDM& cdm, UiHost& ui, QWidget* parent)
     : QMainWindow(parent)
+    , settings_(settings)
+    , cdm_(cdm)
+    , ui_(ui)
+    , rvsMsg_(std::make_unique<MarkupStyleSet>(settings.FontSize))
     , activity_(new ActivityState(this))
 {
     setObjectName(QStringLiteral("fmMain"));
@@ -32,6 +47,7 @@ TfmMain::TfmMain(QWidget* parent)
     CreateActions();
     CreateWidgets();
     connect(activity_, &ActivityState::CaptionChanged, this, &QWidget::setWindowTitle);
+    FormCreate();
 }
 
 TfmMain::~TfmMain() = default;
@@ -50,12 +66,15 @@ void TfmMain::CreateActions()
 
     aApplicationSettings_ = new QAction(QStringLiteral("Настройки"), this);
     aApplicationSettings_->setObjectName(QStringLiteral("aApplicationSettings"));
+    // The settings dialog arrives with its own issue; until then the command is shown disabled.
+    aApplicationSettings_->setEnabled(false);
 
     aInvisibleMode_ = new QAction(QStringLiteral("Невидимый режим"), this);
     aInvisibleMode_->setObjectName(QStringLiteral("aInvisibleMode"));
     aInvisibleMode_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     aInvisibleMode_->setShortcutContext(Qt::ApplicationShortcut);
     addAction(aInvisibleMode_);
+    connect(aInvisibleMode_, &QAction::triggered, this, &TfmMain::aInvisibleModeExecute);
 
     QMenu* application = menuBar()->addMenu(QStringLiteral("Программа"));
     application->addAction(aApplicationSettings_);
@@ -123,7 +142,9 @@ void TfmMain::CreateWidgets()
     messageLayout->setSpacing(2);
     laSubj_ = new QLabel(pnlMessage_);
     laSubj_->setObjectName(QStringLiteral("laSubj"));
-    laSubj_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont subjectFont = laSubj_->font();
+    subjectFont.setBold(true);
+    laSubj_->setFont(subjectFont);
     laSubj_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     meMsgText_ = new QTextBrowser(pnlMessage_);
     meMsgText_->setObjectName(QStringLiteral("meMsgText"));
@@ -136,11 +157,155 @@ void TfmMain::CreateWidgets()
     boardSplitter_->setStretchFactor(1, 2);
     boardLayout->addWidget(boardSplitter_);
 
+    CreateBookmarksTab();
     setCentralWidget(central);
 
     sbMain_ = new StatusPanels(this);
     statusBar()->addWidget(sbMain_, 1);
     statusBar()->setSizeGripEnabled(true);
+}
+
+void TfmMain::CreateBookmarksTab()
+{
+    auto* layout = new QHBoxLayout(tsBookmarks_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splBookmarks_ = new QSplitter(Qt::Horizontal, tsBookmarks_);
+    splBookmarks_->setObjectName(QStringLiteral("splBookmarks"));
+    tvBookmarkGroups_ = new QTreeWidget(splBookmarks_);
+    tvBookmarkGroups_->setObjectName(QStringLiteral("tvBookmarkGroups"));
+    tvBookmarkGroups_->setHeaderHidden(true);
+    lvBookmarks_ = new QTreeWidget(splBookmarks_);
+    lvBookmarks_->setObjectName(QStringLiteral("lvBookmarks"));
+    lvBookmarks_->setRootIsDecorated(false);
+    lvBookmarks_->setFrameShape(QFrame::NoFrame);
+    lvBookmarks_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvBookmarks_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvBookmarks_->setHeaderLabels({QStringLiteral("Тип"), QStringLiteral("Заголовок"), QStringLiteral("Автор"),
+                                   QStringLiteral("Комментарий"), QStringLiteral("Дата")});
+    lvBookmarks_->header()->setSectionsClickable(false);
+    const int designedWidths[] = {75, 400, 100, 200, 642};
+    for (int column = 0; column < 5; ++column)
+        lvBookmarks_->setColumnWidth(column, designedWidths[column]);
+    splBookmarks_->addWidget(tvBookmarkGroups_);
+    splBookmarks_->addWidget(lvBookmarks_);
+    splBookmarks_->setSizes({141, 859});
+    splBookmarks_->setStretchFactor(1, 1);
+    layout->addWidget(splBookmarks_);
+}
+
+void TfmMain::FormCreate()
+{
+    activity_->SetActivity(ActivityValue::Idle);
+    if (!CheckDatabaseVersion(cdm_, ui_))
+        return;
+    LoadSettings(settings_, *this);
+    startUpSucceeded_ = true;
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pendingMessagePaneHeight_ >= 0) {
+        const int height = pendingMessagePaneHeight_;
+        pendingMessagePaneHeight_ = -1;
+        SetMessagePaneHeight(height);
+    }
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TfmMain::FormShow()
+{
+    pcBoard_->setCurrentWidget(tsBoard_);
+    ui_.SetBusyCursor(true);
+    laSubj_->clear();
+    emit FormShown();
+    ui_.SetBusyCursor(false);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TfmMain::FormClose()
+{
+    if (closed_ || !startUpSucceeded_)
+        return;
+    closed_ = true;
+    if (cdm_.IsOpen()) {
+        cdm_.UnprepareQueries();
+        cdm_.Close();
+    }
+    // A settings file that cannot be written is reported like any other error; the program
+    // still ends, since the database is closed already.
+    SaveSettings(settings_, *this);
+}
+
+void TfmMain::aInvisibleModeExecute()
+{
+    settings_.Invisible = !settings_.Invisible;
+    SetInvisibleLabelVisible(settings_.Invisible);
+    SaveSettings(settings_, *this);
+}
+
+bool TfmMain::AutoRefreshChecked() const { return cbAutoRefresh_->isChecked(); }
+
+void TfmMain::SetAutoRefreshChecked(bool checked) { cbAutoRefresh_->setChecked(checked); }
+
+void TfmMain::SetErrorHandlerActive(bool active) { errorHandlerActive_ = active; }
+
+void TfmMain::SetOnlineLabelVisible(bool visible) { laOnline_->setVisible(visible); }
+
+void TfmMain::SetInvisibleLabelVisible(bool visible) { lblInvisible_->setVisible(visible); }
+
+bool TfmMain::IsShown() const { return isVisible(); }
+
+QRect TfmMain::Bounds() const
+{
+    return isMaximized() || isMinimized() ? normalGeometry() : geometry();
+}
+
+void TfmMain::SetBounds(const QRect& bounds) { setGeometry(bounds); }
+
+int TfmMain::MessagePaneHeight() const
+{
+    if (pendingMessagePaneHeight_ >= 0)
+        return pendingMessagePaneHeight_;
+    return pnlMessage_->height();
+}
+
+void TfmMain::SetMessagePaneHeight(int height)
+{
+    if (!isVisible()) {
+        // The splitter knows its own height only once the window is laid out.
+        pendingMessagePaneHeight_ = height;
+        return;
+    }
+    const int total = boardSplitter_->height() - boardSplitter_->handleWidth();
+    const int pane = std::clamp(height, 0, std::max(0, total - tvBoard_->minimumSizeHint().height()));
+    boardSplitter_->setSizes({total - pane, pane});
+}
+
+int TfmMain::BookmarkColumnCount() const { return lvBookmarks_->columnCount(); }
+
+int TfmMain::BookmarkColumnWidth(int column) const { return lvBookmarks_->columnWidth(column); }
+
+void TfmMain::SetBookmarkColumnWidth(int column, int width) { lvBookmarks_->setColumnWidth(column, width); }
+
+void TfmMain::ApplyFontSize(int pointSize)
+{
+    QFont treeFont = tvBoard_->font();
+    treeFont.setPointSize(pointSize);
+    tvBoard_->setFont(treeFont);
+    rvsMsg_->SetFontSize(pointSize);
+    QFont subjectFont = laSubj_->font();
+    subjectFont.setPointSize(pointSize);
+    laSubj_->setFont(subjectFont);
+    emit FontSizeApplied(pointSize);
 }
 
 } // namespace brevanto

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/SettingsWindow.h"
+
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -14,14 +17,31 @@ class QWidget;
 namespace brevanto {
 
 class ActivityState;
+class MarkupStyleSet;
 class StatusPanels;
+class TCDM;
+class UiHost;
+struct ClientSettings;
 
 // The main window. A shell: it lays out the widgets and hands commands to the core.
-class TfmMain final : public QMainWindow {
+class TfmMain final : public QMainWindow, public SettingsWindow {
     Q_OBJECT
 public:
-    explicit TfmMain(QWidget* parent = nullptr);
+    // Creating the window checks the database's version and loads the settings file.
+    TfmMain(ClientSettings& settings, TCDM& cdm, UiHost& ui, QWidget* parent = nullptr);
     ~TfmMain() override;
+
+    // False when the database cannot be used: the program must end without saving anything.
+    [[nodiscard]] bool StartUpSucceeded() const { return startUpSucceeded_; }
+
+    [[nodiscard]] ClientSettings& Settings() const { return settings_; }
+    [[nodiscard]] TCDM& Cdm() const { return cdm_; }
+    [[nodiscard]] UiHost& Ui() const { return ui_; }
+    // The viewer's text styles.
+    [[nodiscard]] MarkupStyleSet& rvsMsg() const { return *rvsMsg_; }
+    [[nodiscard]] QTreeWidget* tvBookmarkGroups() const { return tvBookmarkGroups_; }
+    [[nodiscard]] QTreeWidget* lvBookmarks() const { return lvBookmarks_; }
+    [[nodiscard]] bool ErrorHandlerActive() const { return errorHandlerActive_; }
 
     [[nodiscard]] ActivityState& Activity() const { return *activity_; }
     [[nodiscard]] StatusPanels* sbMain() const { return sbMain_; }
@@ -42,9 +62,49 @@ public:
     // The designed caption, kept until an activity that changes it ends.
     static QString DesignedCaption();
 
+    // SettingsWindow
+    [[nodiscard]] bool AutoRefreshChecked() const override;
+    void SetAutoRefreshChecked(bool checked) override;
+    void SetErrorHandlerActive(bool active) override;
+    void SetOnlineLabelVisible(bool visible) override;
+    void SetInvisibleLabelVisible(bool visible) override;
+    [[nodiscard]] bool IsShown() const override;
+    [[nodiscard]] QRect Bounds() const override;
+    void SetBounds(const QRect& bounds) override;
+    [[nodiscard]] int MessagePaneHeight() const override;
+    void SetMessagePaneHeight(int height) override;
+    [[nodiscard]] int BookmarkColumnCount() const override;
+    [[nodiscard]] int BookmarkColumnWidth(int column) const override;
+    void SetBookmarkColumnWidth(int column, int width) override;
+    void ApplyFontSize(int pointSize) override;
+
+signals:
+    // The first showing has built the board's first page (connected by the board).
+    void FormShown();
+    void FontSizeApplied(int pointSize);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateActions();
     void CreateWidgets();
+    void CreateBookmarksTab();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void aInvisibleModeExecute();
+
+    ClientSettings& settings_;
+    TCDM& cdm_;
+    UiHost& ui_;
+    std::unique_ptr<MarkupStyleSet> rvsMsg_;
+    bool startUpSucceeded_ = false;
+    bool shownOnce_ = false;
+    bool closed_ = false;
+    bool errorHandlerActive_ = false;
+    int pendingMessagePaneHeight_ = -1;
 
     ActivityState* activity_ = nullptr;
     QAction* aApplicationExit_ = nullptr;
@@ -64,6 +124,9 @@ private:
     QLabel* lblOnBoard_ = nullptr;
     QLabel* lblBirthDays_ = nullptr;
     StatusPanels* sbMain_ = nullptr;
+    QTreeWidget* tvBookmarkGroups_ = nullptr;
+    QSplitter* splBookmarks_ = nullptr;
+    QTreeWidget* lvBookmarks_ = nullptr;
 };
 
 } // namespace brevanto

@@ -1,0 +1,71 @@
+#include "app/StartUp.h"
+
+#include "app/ClientSettings.h"
+#include "app/DatabaseLocation.h"
+#include "app/SettingsFile.h"
+#include "app/UiHost.h"
+#include "app/Versions.h"
+#include "store/CommonDataModule.h"
+#include "store/DbError.h"
+
+namespace brevanto {
+namespace {
+
+bool TryOpen(TCDM& cdm, const QString& databaseName, const ClientSettings& settings)
+{
+    try {
+        cdm.Open(databaseName, settings.DBUser, settings.DBPassword);
+        return true;
+    } catch (const DbError&) {
+        cdm.Close();
+        return false;
+    }
+}
+
+std::optional<Version> ReadStoredVersion(TCDM& cdm)
+{
+    SqlQuery& query = cdm.iqQuery;
+    try {
+        query.Close();
+        query.SQL().clear();
+        query.SQL().append(QStringLiteral("select db_version_minor, db_version_major from settings where id = 1"));
+        query.Open();
+        std::optional<Version> version;
+        if (!query.Eof()) {
+            // A null column reads as 0.
+            version = Version{query.Field(1).toInt(), query.Field(0).toInt()};
+        }
+        query.Close();
+        return version;
+    } catch (const DbError&) {
+        // A database without the expected SETTINGS table has no version this client can read.
+        query.Close();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool ConnectDatabase(TCDM& cdm, ClientSettings& settings, UiHost& ui, const PlatformPaths& paths)
+{
+    ReadDatabaseSettings(settings, paths);
+    const QString path = settings.DBPath + DatabaseFileName();
+    cdm.Close();
+    if (!TryOpen(cdm, path, settings) && !TryOpen(cdm, LocalServerDatabaseName(settings.DBPath), settings)) {
+        ui.ShowMessage(QStringLiteral("Невозможно установить соединение с базой данных"));
+        return false;
+    }
+    cdm.PrepareQueries();
+    return true;
+}
+
+bool CheckDatabaseVersion(TCDM& cdm, UiHost& ui)
+{
+    const QString problem = DatabaseVersionProblem(ReadStoredVersion(cdm));
+    if (problem.isEmpty())
+        return true;
+    ui.ShowError(problem);
+    return false;
+}
+
+} // namespace brevanto

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/SettingsPaths.h"
+
+namespace brevanto {
+
+struct ClientSettings;
+class TCDM;
+class UiHost;
+
+// Chooses the database folder from the settings file, opens "auto.gdb" there (in-process,
+// then through a server on this machine) and prepares the shared queries. False when the
+// database cannot be used; the member has been told why.
+[[nodiscard]] bool ConnectDatabase(TCDM& cdm, ClientSettings& settings, UiHost& ui,
+                                   const PlatformPaths& paths = PlatformPaths::Current());
+
+// True when this client may use the open database; otherwise the member has been told why.
+[[nodiscard]] bool CheckDatabaseVersion(TCDM& cdm, UiHost& ui);
+
+} // namespace brevanto

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QNetworkRequest>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QAuthenticator;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace brevanto {
+
+// Whether clicks and keys are handled while a request waits for the network.
+enum class InetInput { Excluded, Allowed };
+
+enum class InetVerb { Get, Post, Head };
+
+// What a proxy that refuses a request is given before the second send.
+struct InetCredentials final {
+    QString user;
+    QString password;
+};
+
+// One request on a connection: sent at most twice, the second time with the proxy
+// credentials after a refusal with 407 or 401, then read in chunks. Waits run a local
+// event loop; nothing is deleted later, so nested loops leave no reply behind.
+class InetExchange final {
+public:
+    enum class Read { Data, End, Failed };
+
+    // Most sends of one request, counting the resend Qt makes with the credentials.
+    static constexpr int kMostSends = 2;
+    static constexpr int kConnectTimeoutMs = 15000;
+
+    InetExchange(QNetworkAccessManager& manager, const QNetworkRequest& request, InetVerb verb,
+                 std::optional<QByteArray> body, InetCredentials credentials);
+    ~InetExchange();
+    InetExchange(const InetExchange&) = delete;
+    InetExchange& operator=(const InetExchange&) = delete;
+
+    // The authentication retry. False when the last send got no answer or was still refused.
+    [[nodiscard]] bool Send(InetInput input);
+
+    // Waits for the reply's next bytes and takes at most maxSize of them. End when the reply
+    // is complete (an error page is a complete reply); Failed when the transfer broke off.
+    [[nodiscard]] Read ReadChunk(QByteArray& chunk, qint64 maxSize, InetInput input);
+
+    // A header of the answer; nullopt when the server sent none of that name.
+    [[nodiscard]] std::optional<QByteArray> Header(const QByteArray& name) const;
+
+    // Sends made so far.
+    [[nodiscard]] int Sends() const { return sends_; }
+
+private:
+    void StartSend();
+    void DropReply();
+    void AnswerProxy(QAuthenticator* authenticator);
+    [[nodiscard]] std::optional<int> AnsweredStatus() const;
+    void WaitUntil(const std::function<bool()>& ready, InetInput input);
+
+    QNetworkAccessManager& manager_;
+    QNetworkRequest request_;
+    InetVerb verb_;
+    std::optional<QByteArray> body_;
+    InetCredentials credentials_;
+    QEventLoop loop_;
+    QTimer connectTimer_;
+    QNetworkReply* reply_ = nullptr;
+    int sends_ = 0;
+    bool credentialsOffered_ = false;
+};
+
+} // namespace brevanto

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace brevanto {
+
+// Form encoding of a value over its Windows-1251 bytes: a blank as "+", Latin letters, digits
+// and the bytes 192..255 (the Cyrillic letters) as they are, every other byte as "%XX".
+[[nodiscard]] QByteArray UrlEncode(const QString& text);
+
+// The last segment of a URL path: everything up to the last "/" removed.
+[[nodiscard]] QString UrlFileName(const QString& path);
+
+} // namespace brevanto

@@ -1,0 +1,169 @@
+#include "net/UnitInet.h"
+
+#include "app/ClientSettings.h"
+#include "app/UiHost.h"
+#include "net/InetConnection.h"
+#include "net/InetReachability.h"
+
+#include <QThread>
+
+namespace brevanto {
+
+namespace {
+
+constexpr qint64 kChunkSize = 1024;
+constexpr qsizetype kLengthWindow = 100;
+
+QString CannotConnectText() { return QStringLiteral("Невозможно соединиться с сервером!"); }
+QString TransferFailedText() { return QStringLiteral("Ошибка передачи данных"); }
+QString NoContentTypeText() { return QStringLiteral("Ошибка связи с сервером."); }
+QString ProgressCaption() { return QStringLiteral("Получено байт: "); }
+
+// The chunk up to its first zero byte.
+QByteArrayView BeforeZero(const QByteArray& chunk)
+{
+    const qsizetype zero = chunk.indexOf('\0');
+    return zero < 0 ? QByteArrayView(chunk) : QByteArrayView(chunk).first(zero);
+}
+
+// The length the server announces in "<LEN>n</LEN>": the closing tag must follow within
+// 100 characters. 0 when there is no such tag or n is not a number.
+qint64 AnnouncedLength(const QByteArray& reply)
+{
+    static const QByteArray open = QByteArrayLiteral("<LEN>");
+    static const QByteArray close = QByteArrayLiteral("</LEN>");
+    const qsizetype start = reply.indexOf(open);
+    if (start < 0)
+        return 0;
+    const QByteArray window = reply.mid(start + open.size(), kLengthWindow);
+    const qsizetype end = window.indexOf(close);
+    if (end < 0)
+        return 0;
+    bool ok = false;
+    const int value = window.left(end).toInt(&ok);
+    return ok ? value : 0;
+}
+
+// A body of nothing but blanks is not sent at all; any other goes with one zero byte after it.
+std::optional<QByteArray> PostBody(QByteArrayView body)
+{
+    if (body.trimmed().isEmpty())
+        return std::nullopt;
+    QByteArray bytes = body.toByteArray();
+    bytes += '\0';
+    return bytes;
+}
+
+std::optional<qint64> ParseLength(const QByteArray& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+UnitInet::UnitInet(const ClientSettings& settings, UiHost& ui, ConnectAttempt attempt)
+    : settings_(settings)
+    , ui_(ui)
+    , attempt_(attempt ? std::move(attempt) : ConnectAttempt(SystemCanReachNetwork))
+{
+}
+
+UnitInet::~UnitInet() = default;
+
+bool UnitInet::PassConnectionGuard()
+{
+    if (!connectAttempted_ && !attempt_()) {
+        ui_.ShowMessage(CannotConnectText());
+        return false;
+    }
+    connectAttempted_ = true;
+    return true;
+}
+
+std::unique_ptr<InetConnection> UnitInet::OpenConnection(const QString& host) const
+{
+    return InetConnection::Open(InetAccess::FromSettings(settings_), host);
+}
+
+QByteArray UnitInet::InetGet(const QString& host, QByteArrayView path, const TransferProgress& progress)
+{
+    // The system's off-line mode has no counterpart here: the request simply goes ahead.
+    if (!PassConnectionGuard())
+        return {};
+    const std::unique_ptr<InetConnection> connection = OpenConnection(host);
+    std::unique_ptr<InetExchange> exchange
+        = connection ? connection->Request(InetVerb::Get, path, InetCaching::Bypass) : nullptr;
+    if (!exchange || !exchange->Send(InetInput::Excluded)) {
+        ui_.ShowError(CannotConnectText());
+        return {};
+    }
+    QByteArray reply;
+    qint64 received = 0;
+    qint64 expected = 0;
+    QByteArray chunk;
+    for (;;) {
+        const InetExchange::Read read = exchange->ReadChunk(chunk, kChunkSize, InetInput::Excluded);
+        if (read == InetExchange::Read::End)
+            break;
+        if (read == InetExchange::Read::Failed) {
+            // Qt's own error texts name the URL, query and password included: never shown.
+            ui_.ShowError(TransferFailedText());
+            break;
+        }
+        reply += BeforeZero(chunk);
+        if (received == 0)
+            expected = AnnouncedLength(reply);
+        if (progress && expected != 0)
+            progress(ProgressCaption(), received + chunk.size(), expected);
+        received += chunk.size();
+        QThread::yieldCurrentThread();
+    }
+    return reply;
+}
+
+QByteArray UnitInet::InetPost(QByteArrayView path, QByteArrayView body)
+{
+    if (!PassConnectionGuard())
+        return {};
+    const std::unique_ptr<InetConnection> connection = OpenConnection(settings_.Host);
+    std::unique_ptr<InetExchange> exchange
+        = connection ? connection->Request(InetVerb::Post, path, InetCaching::Allowed, PostBody(body)) : nullptr;
+    if (!exchange || !exchange->Send(InetInput::Excluded)) {
+        ui_.ShowError(CannotConnectText());
+        return {};
+    }
+    QByteArray reply;
+    QByteArray chunk;
+    while (exchange->ReadChunk(chunk, kChunkSize, InetInput::Allowed) == InetExchange::Read::Data) {
+        reply += BeforeZero(chunk);
+        ui_.ProcessEvents(false);
+    }
+    return reply;
+}
+
+bool UnitInet::CheckImageContent(InetConnection& connection, QByteArrayView path)
+{
+    if (!PassConnectionGuard())
+        return false;
+    const std::unique_ptr<InetExchange> exchange = connection.Request(InetVerb::Head, path, InetCaching::Allowed);
+    if (!exchange || !exchange->Send(InetInput::Excluded))
+        return false;
+    const std::optional<QByteArray> type = exchange->Header(QByteArrayLiteral("Content-Type"));
+    if (!type) {
+        ui_.ShowError(NoContentTypeText());
+        return false;
+    }
+    if (type->left(6).toUpper() != QByteArrayLiteral("IMAGE/"))
+        return false;
+    const std::optional<QByteArray> lengthText = exchange->Header(QByteArrayLiteral("Content-Length"));
+    const std::optional<qint64> length = lengthText ? ParseLength(*lengthText) : std::nullopt;
+    if (!length)
+        return false;
+    return settings_.MaxImageSize <= 0 || qint64{settings_.MaxImageSize} * 1024 >= *length;
+}
+
+} // namespace brevanto

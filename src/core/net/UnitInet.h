@@ -1,0 +1,62 @@
+#pragma once
+
+#include "net/InetUrlText.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace brevanto {
+
+struct ClientSettings;
+class InetConnection;
+class UiHost;
+
+// Progress of a download: a caption, the bytes received so far and the expected total.
+using TransferProgress = std::function<void(const QString& caption, qint64 received, qint64 expected)>;
+
+// The HTTP transport. Requests never raise: every failure is shown through the UI host and
+// the caller gets an empty (or partial) reply. Paths, bodies and replies are the
+// Windows-1251 bytes exchanged with the server.
+class UnitInet final {
+public:
+    // The first connection attempt; true when the network can be reached.
+    using ConnectAttempt = std::function<bool()>;
+
+    // The settings are read at every call. attempt defaults to asking the system.
+    UnitInet(const ClientSettings& settings, UiHost& ui, ConnectAttempt attempt = {});
+    ~UnitInet();
+    UnitInet(const UnitInet&) = delete;
+    UnitInet& operator=(const UnitInet&) = delete;
+
+    // GET of path (query included, starting with "/") from host ("name" or "name:port"),
+    // bypassing every cache; clicks and keys wait until it is done.
+    [[nodiscard]] QByteArray InetGet(const QString& host, QByteArrayView path, const TransferProgress& progress = {});
+
+    // POST of body to path on the Host setting: the body and one zero byte, or no body when
+    // it is empty or blank. The event queue runs, user input included, while the reply is read.
+    [[nodiscard]] QByteArray InetPost(QByteArrayView path, QByteArrayView body);
+
+    // HEAD of path on connection: true when the server reports an image of at most
+    // MaxImageSize kilobytes (any size when MaxImageSize is 0 or less).
+    [[nodiscard]] bool CheckImageContent(InetConnection& connection, QByteArrayView path);
+
+    // The connection guard every request passes first; shows its message when it fails.
+    [[nodiscard]] bool PassConnectionGuard();
+    [[nodiscard]] bool ConnectAttempted() const { return connectAttempted_; }
+
+    // A connection to host with the access the settings give (for the picture download);
+    // nullptr when it cannot be opened. Shows nothing.
+    [[nodiscard]] std::unique_ptr<InetConnection> OpenConnection(const QString& host) const;
+
+private:
+    const ClientSettings& settings_;
+    UiHost& ui_;
+    ConnectAttempt attempt_;
+    bool connectAttempted_ = false;
+};
+
+} // namespace brevanto

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/UiHost.h"
+
+#include <QDate>
+#include <QString>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace brevanto::test {
+
+// A UiHost for tests: records every message box and date prompt, answers from queues, and
+// counts how often the event queue was let run. ProcessEvents really processes events.
+class ScriptedUiHost final : public UiHost {
+public:
+    struct Box final {
+        BoxKind kind = BoxKind::Plain;
+        QString caption;
+        QString text;
+        Buttons buttons = Buttons::Ok;
+        Button defaultButton = Button::Ok;
+    };
+    struct DatePrompt final {
+        QString caption;
+        QDate initial;
+    };
+
+    Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
+                      Button defaultButton) override;
+    std::optional<QDate> AskDate(const QString& caption, const QDate& initial) override;
+    void SetBusyCursor(bool busy) override;
+    void ProcessEvents(bool excludeUserInput) override;
+
+    // The next message box gets this answer; boxes without a queued answer get their default.
+    void QueueAnswer(Button button) { answers_.push_back(button); }
+    // The next date prompt gets this answer (nullopt: cancelled); without one it is cancelled.
+    void QueueDate(std::optional<QDate> date) { dates_.push_back(date); }
+
+    [[nodiscard]] const std::vector<Box>& Boxes() const { return boxes_; }
+    [[nodiscard]] const std::vector<DatePrompt>& DatePrompts() const { return datePrompts_; }
+    // The texts of every box, in order.
+    [[nodiscard]] std::vector<QString> Texts() const;
+    void ClearBoxes() { boxes_.clear(); }
+
+    [[nodiscard]] int ProcessEventsCalls() const { return processEventsCalls_; }
+    [[nodiscard]] int ProcessEventsWithUserInputCalls() const { return processEventsWithUserInput_; }
+    [[nodiscard]] bool Busy() const { return busy_; }
+    [[nodiscard]] int BusyChanges() const { return busyChanges_; }
+
+private:
+    std::vector<Box> boxes_;
+    std::vector<DatePrompt> datePrompts_;
+    std::deque<Button> answers_;
+    std::deque<std::optional<QDate>> dates_;
+    int processEventsCalls_ = 0;
+    int processEventsWithUserInput_ = 0;
+    bool busy_ = false;
+    int busyChanges_ = 0;
+};
+
+} // namespace brevanto::test
