@@ -1,0 +1,15 @@
+#pragma once
+
+#include "net/Inet.h"
+
+namespace brevanto {
+
+struct ClientSettings;
+class UiHost;
+
+// Asks the server for the current client version. False when the server could not be asked (the
+// transport has told the member why) or announces a newer client (an error box says so).
+[[nodiscard]] bool CheckClientVersion(const ClientSettings& settings, Inet& inet, UiHost& ui,
+                                      const TransferProgress& progress);
+
+} // namespace brevanto

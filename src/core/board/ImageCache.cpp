@@ -1,0 +1,199 @@
+#include "board/ImageCache.h"
+
+#include "app/ClientSettings.h"
+#include "store/CommonDataModule.h"
+#include "net/ServerText.h"
+#include "store/DbError.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+namespace brevanto {
+namespace {
+
+// The widths of the columns HOST and URL: a longer address can never be cached.
+constexpr qsizetype kMaxHost = 255;
+constexpr qsizetype kMaxPath = 2000;
+// Room for "[n]" and for the bytes of Cyrillic names within a file system's 255.
+constexpr qsizetype kMaxBaseName = 100;
+
+bool Storable(const QString& host, const QString& path)
+{
+    return host.size() <= kMaxHost && path.size() <= kMaxPath;
+}
+
+} // namespace
+
+QString UpperLatin(const QString& text)
+{
+    QString result = text;
+    for (QChar& ch : result) {
+        if (ch >= u'a' && ch <= u'z')
+            ch = QChar(ch.unicode() - (u'a' - u'A'));
+    }
+    return result;
+}
+
+QString CacheFileBaseName(const QString& path)
+{
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    for (QChar& ch : name) {
+        if (ch == u'\\' || ch.unicode() < 0x20)
+            ch = u'_';
+    }
+    name.truncate(kMaxBaseName);
+    if (!IsSafeCachedFileName(name))
+        name = QStringLiteral("image");
+    return name;
+}
+
+ImageCache::ImageCache(TCDM& cdm, const ClientSettings& settings, Inet& inet, QString folder)
+    : cdm_(cdm)
+    , settings_(settings)
+    , inet_(inet)
+    , folder_(std::move(folder))
+{
+}
+
+QString ImageCache::FilePath(const QString& fileName) const
+{
+    return folder_ + fileName;
+}
+
+void ImageCache::DeleteFile(const QString& fileName) const
+{
+    if (IsSafeCachedFileName(fileName))
+        QFile::remove(FilePath(fileName));
+}
+
+std::optional<QString> ImageCache::FindCachedImage(const QString& host, const QString& path)
+{
+    if (!Storable(host, path))
+        return std::nullopt;
+    SqlQuery query(cdm_.idMain);
+    query.SetSQL(QStringLiteral("SELECT FILENAME FROM IMAGES WHERE HOST=:HOST AND URL=:URL"));
+    query.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
+    query.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
+    query.Open();
+    const auto close = qScopeGuard([&] { query.Close(); });
+    if (query.Eof())
+        return std::nullopt;
+    const QString name = query.Field(0).toString();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+void ImageCache::RemoveCachedImage(const QString& host, const QString& path)
+{
+    if (const std::optional<QString> name = FindCachedImage(host, path))
+        DeleteFile(*name);
+    if (!Storable(host, path))
+        return;
+    SqlQuery query(cdm_.idMain);
+    query.SetSQL(QStringLiteral("DELETE FROM IMAGES WHERE HOST=:HOST AND URL=:URL"));
+    query.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
+    query.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
+    query.ExecSQL();
+    cdm_.itMain.Commit();
+}
+
+void ImageCache::ExpireImageCache()
+{
+    if (settings_.ImageCacheLength <= 0)
+        return;
+    QList<int> expired;
+    {
+        SqlQuery query(cdm_.idMain);
+        query.SetSQL(QStringLiteral("SELECT FILENAME, ID FROM IMAGES WHERE LOADDATE<CURRENT_TIMESTAMP-")
+                     + QString::number(settings_.ImageCacheLength));
+        query.Open();
+        const auto close = qScopeGuard([&] { query.Close(); });
+        for (; !query.Eof(); query.Next()) {
+            DeleteFile(query.Field(0).toString());
+            expired.append(query.Field(1).toInt());
+        }
+    }
+    SqlQuery remove(cdm_.idMain);
+    remove.SetSQL(QStringLiteral("DELETE FROM IMAGES WHERE ID=:ID"));
+    for (const int id : expired) {
+        remove.ParamByName(QStringLiteral("ID")).SetValue(id);
+        remove.ExecSQL();
+    }
+    cdm_.itMain.Commit();
+}
+
+QString ImageCache::RegisterCachedImage(const QString& host, const QString& path)
+{
+    ExpireImageCache();
+
+    const QString base = CacheFileBaseName(path);
+    QString candidate = base;
+    {
+        SqlQuery count(cdm_.idMain);
+        count.SetSQL(QStringLiteral("SELECT count(*) FROM IMAGES WHERE upper(FILENAME)=upper(:NAME)"));
+        for (int n = 1;; ++n) {
+            count.ParamByName(QStringLiteral("NAME")).SetValue(candidate);
+            count.Open();
+            const bool taken = count.Field(0).toLongLong() > 0;
+            count.Close();
+            if (!taken)
+                break;
+            candidate = base + u'[' + QString::number(n) + u']';
+        }
+    }
+
+    SqlQuery insert(cdm_.idMain);
+    insert.SetSQL(QStringLiteral("INSERT INTO IMAGES (HOST, URL, FILENAME) VALUES (:HOST, :URL, :NAME)"));
+    insert.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
+    insert.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
+    insert.ParamByName(QStringLiteral("NAME")).SetValue(candidate);
+    try {
+        insert.ExecSQL();
+        cdm_.itMain.Commit();
+        return candidate;
+    } catch (const DbError& error) {
+        if (!error.HasCode(DbError::DuplicateValue)) {
+            cdm_.itMain.Commit();
+            return {};
+        }
+    }
+    // The picture has a row already: it is asked for again now, under the name it has.
+    SqlQuery touch(cdm_.idMain);
+    touch.SetSQL(QStringLiteral("UPDATE IMAGES SET LOADDATE=CURRENT_TIMESTAMP WHERE HOST=:HOST AND URL=:URL"));
+    touch.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
+    touch.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
+    touch.ExecSQL();
+    cdm_.itMain.Commit();
+    return FindCachedImage(host, path).value_or(QString());
+}
+
+bool ImageCache::DownloadImage(const QString& host, const QString& path, QByteArray& stream, bool silent,
+                               const TransferProgress& progress)
+{
+    stream.clear();
+    if (const std::optional<QString> name = FindCachedImage(host, path)) {
+        QFile file(FilePath(*name));
+        if (IsSafeCachedFileName(*name) && file.open(QIODevice::ReadOnly)) {
+            stream = file.readAll();
+            return true;
+        }
+        RemoveCachedImage(host, path);
+    }
+
+    const QByteArray wirePath = EncodeServerText(path);
+    if (settings_.CheckImageSize && !inet_.CheckImageContent(host, wirePath))
+        return false;
+    if (!inet_.FetchPicture(host, wirePath, stream, silent, progress))
+        return false;
+
+    const QString name = RegisterCachedImage(host, path);
+    if (!name.isEmpty()) {
+        QFile file(FilePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(stream) != stream.size() || !file.flush())
+            RemoveCachedImage(host, path);
+    }
+    return true;
+}
+
+} // namespace brevanto

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "net/ReplyRecords.h"
+#include "net/TagCursor.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace brevanto {
+
+// Reads a messages reply in one pass, each call taking its elements out exactly as
+// ExtractTag would on the reply as it stands after the calls before it. The merge calls:
+// ReadQuantity, ReadMark, NextChange until none, NextMessage until End, ReadUsers,
+// ReadBirthdays, NextBookmark until none; any other order also reads as ExtractTag would.
+class ReplyReader final {
+public:
+    explicit ReplyReader(QByteArray reply);
+
+    // QNT and MARK; 0 when absent or not an integer.
+    [[nodiscard]] qint32 ReadQuantity();
+    [[nodiscard]] qint32 ReadMark();
+
+    // The next CMSG block; nullopt at the first missing or empty one. Raises ProtocolError
+    // for a block whose change number, or whose message number where it is needed, is not an integer.
+    [[nodiscard]] std::optional<RChangeRecord> NextChange();
+
+    // The next MSG block. Nothing happens and End comes when the reply holds no "<MSG>" or no
+    // "</MSG>". An unreadable block is taken out and reported, and the next call reads on after
+    // it; when the block could not even be taken out (no "</MSG>" after its "<MSG>"), End
+    // follows, since reading again would meet the same text.
+    [[nodiscard]] RMessageRead NextMessage();
+
+    // USERS and BDAYS as sent: names separated by commas.
+    [[nodiscard]] QString ReadUsers();
+    [[nodiscard]] QString ReadBirthdays();
+
+    // The next BM block; nullopt at the first missing or empty one. Raises ProtocolError for a
+    // block with a number that is not an integer (an empty ID or, with CT given, CID included).
+    [[nodiscard]] std::optional<RBookmarkNews> NextBookmark();
+
+    // What is left of the reply.
+    [[nodiscard]] QByteArray RemainingText() const;
+
+private:
+    TagCursor cursor_;
+    bool messagesEnded_ = false;
+};
+
+} // namespace brevanto

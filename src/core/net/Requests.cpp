@@ -1,0 +1,148 @@
+#include "net/Requests.h"
+
+#include "net/ServerText.h"
+
+namespace brevanto {
+
+namespace {
+
+// Form encoding of a value: blank as "+", Latin letters, digits and the bytes 192..255
+// (Cyrillic letters) as they are, every other byte as "%XX".
+QByteArray Encode(const QString& value)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray result;
+    for (const char c : EncodeServerText(value)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ') {
+            result += '+';
+        } else if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
+                   || byte >= 192) {
+            result += c;
+        } else {
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 0x0F];
+        }
+    }
+    return result;
+}
+
+QByteArray Number(qint32 value)
+{
+    return QByteArray::number(value);
+}
+
+QByteArray Credentials(const QString& login, const QString& password)
+{
+    return "USER=" + Encode(login) + "&PASSWORD=" + Encode(password);
+}
+
+const QByteArray kClientScripts = "/cgi-bin/board/client/";
+
+} // namespace
+
+QByteArray MessagesSelectorFromId(qint32 lastId, bool automatic)
+{
+    QByteArray selector = "ID=" + Number(lastId);
+    if (automatic)
+        selector += "&AUTO";
+    return selector;
+}
+
+QByteArray MessagesSelectorFromDate(QDate from)
+{
+    return "DATE=" + QByteArray::number(from.year()) + '-' + QByteArray::number(from.month()).rightJustified(2, '0')
+        + '-' + QByteArray::number(from.day()).rightJustified(2, '0');
+}
+
+QByteArray MessagesSelectorForTheme(qint32 themeId)
+{
+    return "THEME_ID=" + Number(themeId);
+}
+
+QByteArray MessagesRequest(QByteArrayView selector, const DownloadIdentity& identity, const QString& clientVersion,
+                           QByteArrayView stamp)
+{
+    QByteArray request = kClientScripts + "get_messages.pl?" + selector.toByteArray();
+    if (!identity.Login.isEmpty()) {
+        request += "&USER=" + Encode(identity.Login) + "&LCID=" + Number(identity.LastChangedMsgId);
+        if (!identity.Password.isEmpty()) {
+            request += "&PASS=" + Encode(identity.Password) + "&BMID=" + Number(identity.MaxBookmarkId)
+                + "&BMCID=" + Number(identity.LastChangedBookmarkId);
+        }
+    }
+    return request + "&CV=" + Encode(clientVersion) + '&' + stamp.toByteArray();
+}
+
+QByteArray RefetchMessageRequest(qint32 messageId, const QString& login, const QString& password)
+{
+    return kClientScripts + "get_messages.pl?MSG_ID=" + Number(messageId) + "&USER=" + Encode(login)
+        + "&PASS=" + Encode(password);
+}
+
+QByteArray LastChangeRequest()
+{
+    return kClientScripts + "get_last_change.pl";
+}
+
+QByteArray VersionRequest(QByteArrayView stamp)
+{
+    return kClientScripts + "version.pl?" + stamp.toByteArray();
+}
+
+QByteArray NewsRequest()
+{
+    return QByteArrayLiteral("/cgi-bin/news/newsrss.pl");
+}
+
+QByteArray PostMessagePath()
+{
+    return kClientScripts + "post_message.pl";
+}
+
+QByteArray PostBookmarkPath()
+{
+    return kClientScripts + "post_bookmark.pl";
+}
+
+QByteArray ReadMarkPath()
+{
+    return kClientScripts + "readmark.pl";
+}
+
+QByteArray PostMessageBody(const MessagePost& post, QByteArrayView stamp)
+{
+    QByteArray body = Credentials(post.Author, post.Password) + "&REPLYTO_ID=" + Encode(QString::number(post.ParentId))
+        + "&SUBJ=" + Encode(post.Subj);
+    if (!post.Text.isEmpty())
+        body += "&TEXT=" + Encode(post.Text);
+    return body + '&' + stamp.toByteArray();
+}
+
+QByteArray PostBookmarkBody(const QString& login, const QString& password, const BookmarkPost& post,
+                            QByteArrayView stamp)
+{
+    QByteArray body = Credentials(login, password);
+    if (post.Status == u'D' || post.Status == u'U')
+        body += "&ID=" + Number(post.Id);
+    if (post.Status != u'D') {
+        if (post.ThemeId)
+            body += "&THEME=" + Number(*post.ThemeId);
+        else
+            body += "&MSG=" + (post.MessageId ? Number(*post.MessageId) : QByteArray());
+        body += "&DESCR=" + Encode(post.Descr);
+        if (post.Group)
+            body += "&GROUP=" + Encode(*post.Group);
+    } else {
+        body += "&DEL";
+    }
+    return body + '&' + stamp.toByteArray();
+}
+
+QByteArray ReadMarkBody(const QString& login, const QString& password, qint32 highestId, QByteArrayView stamp)
+{
+    return Credentials(login, password) + "&ID=" + Encode(QString::number(highestId)) + '&' + stamp.toByteArray();
+}
+
+} // namespace brevanto

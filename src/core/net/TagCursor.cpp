@@ -1,0 +1,190 @@
+#include "net/TagCursor.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace brevanto {
+
+namespace {
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+TagCursor::TagCursor(QByteArray text)
+    : text_(std::move(text))
+{
+    if (!text_.isEmpty())
+        present_.emplace(0, text_.size());
+}
+
+QByteArray TagCursor::Extract(QByteArrayView name)
+{
+    return Take(name).value_or(QByteArray());
+}
+
+std::optional<QByteArray> TagCursor::Take(QByteArrayView name)
+{
+    const QByteArray open = '<' + name.toByteArray() + '>';
+    const qsizetype start = FindFirst(open);
+    if (start < 0)
+        return std::nullopt;
+    const QByteArray close = "</" + name.toByteArray() + '>';
+    const qsizetype valueStart = Advance(start, open.size());
+    const qsizetype closeAt = Find(close, valueStart);
+    if (closeAt < 0)
+        return std::nullopt;
+    QByteArray value = Gather(valueStart, closeAt);
+    Remove(start, SkipLineEnds(Advance(closeAt, close.size())));
+    // Only the few bytes before the join can now start a tag that did not exist before.
+    for (Hint& hint : hints_)
+        hint.freeBefore = std::min(hint.freeBefore, Back(start, hint.pattern.size() - 1));
+    return value;
+}
+
+bool TagCursor::Contains(QByteArrayView pattern)
+{
+    return FindFirst(pattern) >= 0;
+}
+
+QByteArray TagCursor::Text() const
+{
+    return Gather(0, text_.size());
+}
+
+qsizetype TagCursor::FindFirst(QByteArrayView pattern)
+{
+    auto hint = std::find_if(hints_.begin(), hints_.end(), [&](const Hint& h) { return h.pattern == pattern; });
+    if (hint == hints_.end())
+        hint = hints_.insert(hints_.end(), Hint{pattern.toByteArray(), 0});
+    const qsizetype found = Find(pattern, hint->freeBefore);
+    hint->freeBefore = found < 0 ? text_.size() : found;
+    return found;
+}
+
+qsizetype TagCursor::Find(QByteArrayView pattern, qsizetype from) const
+{
+    const qsizetype length = pattern.size();
+    for (auto range = RangeAt(from); range != present_.end(); ++range) {
+        const qsizetype pos = std::max(from, range->first);
+        const qsizetype end = range->second;
+        if (end - pos >= length) {
+            const qsizetype index = QByteArrayView(text_.constData() + pos, end - pos).indexOf(pattern);
+            if (index >= 0)
+                return pos + index;
+        }
+        if (std::next(range) == present_.end())
+            break;
+        // An occurrence that runs over the end of this range into the next ones.
+        for (qsizetype start = std::max(pos, end - length + 1); start < end; ++start) {
+            if (MatchesAcross(range, start, pattern))
+                return start;
+        }
+    }
+    return -1;
+}
+
+bool TagCursor::MatchesAcross(Ranges::const_iterator range, qsizetype pos, QByteArrayView pattern) const
+{
+    for (const char expected : pattern) {
+        while (pos == range->second) {
+            if (++range == present_.end())
+                return false;
+            pos = range->first;
+        }
+        if (text_[pos] != expected)
+            return false;
+        ++pos;
+    }
+    return true;
+}
+
+TagCursor::Ranges::const_iterator TagCursor::RangeAt(qsizetype pos) const
+{
+    auto range = present_.upper_bound(pos);
+    if (range != present_.begin()) {
+        const auto before = std::prev(range);
+        if (before->second > pos)
+            return before;
+    }
+    return range;
+}
+
+qsizetype TagCursor::Advance(qsizetype pos, qsizetype count) const
+{
+    for (auto range = RangeAt(pos); range != present_.end(); ++range) {
+        const qsizetype start = std::max(pos, range->first);
+        const qsizetype available = range->second - start;
+        if (count <= available)
+            return start + count;
+        count -= available;
+    }
+    return text_.size();
+}
+
+qsizetype TagCursor::SkipLineEnds(qsizetype pos) const
+{
+    for (auto range = RangeAt(pos); range != present_.end(); ++range) {
+        qsizetype p = std::max(pos, range->first);
+        while (p < range->second && IsLineEnd(text_[p]))
+            ++p;
+        if (p < range->second)
+            return p;
+    }
+    return text_.size();
+}
+
+qsizetype TagCursor::Back(qsizetype pos, qsizetype count) const
+{
+    auto range = present_.lower_bound(pos);
+    while (range != present_.begin()) {
+        --range;
+        const qsizetype end = std::min(range->second, pos);
+        const qsizetype available = end - range->first;
+        if (count <= available)
+            return end - count;
+        count -= available;
+    }
+    return 0;
+}
+
+QByteArray TagCursor::Gather(qsizetype from, qsizetype to) const
+{
+    QByteArray result;
+    for (auto range = RangeAt(from); range != present_.end() && range->first < to; ++range) {
+        const qsizetype start = std::max(from, range->first);
+        const qsizetype end = std::min(to, range->second);
+        if (start < end) {
+            if (result.isEmpty() && end == to)
+                return text_.mid(start, end - start);
+            result.append(text_.constData() + start, end - start);
+        }
+    }
+    return result;
+}
+
+void TagCursor::Remove(qsizetype from, qsizetype to)
+{
+    auto range = std::prev(present_.upper_bound(from));
+    if (range->first < from) {
+        const qsizetype end = range->second;
+        range->second = from;
+        if (to < end) {
+            present_.emplace_hint(std::next(range), to, end);
+            return;
+        }
+        ++range;
+    }
+    while (range != present_.end() && range->second <= to)
+        range = present_.erase(range);
+    if (range != present_.end() && range->first < to) {
+        const qsizetype end = range->second;
+        range = present_.erase(range);
+        present_.emplace_hint(range, to, end);
+    }
+}
+
+} // namespace brevanto

@@ -1,0 +1,31 @@
+#include "sync/GetNextLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+
+namespace brevanto {
+
+QString GetNextLogPath()
+{
+    return QDir::current().filePath(QStringLiteral("getnext.log"));
+}
+
+void AppendGetNextLog(const QString& error, int id, const QString& rawBlock)
+{
+    const QString rule = QStringLiteral("--------");
+    QString entry;
+    entry += error + u'\n';
+    entry += rule + u'\n';
+    entry += QStringLiteral("id = ") + QString::number(id) + u'\n';
+    entry += rawBlock + u'\n';
+    entry += rule + u'\n';
+
+    QFile file(GetNextLogPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QStringEncoder encoder("windows-1251");
+    file.write(encoder.encode(entry));
+}
+
+} // namespace brevanto

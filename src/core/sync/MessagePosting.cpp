@@ -1,0 +1,170 @@
+#include "sync/SyncEngine.h"
+
+#include "app/Activity.h"
+#include "app/ClientSettings.h"
+#include "app/ClientVersionCheck.h"
+#include "app/UiHost.h"
+#include "net/Inet.h"
+#include "net/ProtocolError.h"
+#include "net/RequestStamp.h"
+#include "net/Requests.h"
+#include "net/ServerAnswers.h"
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+#include "store/DbError.h"
+#include "sync/PostingErrorText.h"
+#include "sync/SyncBoard.h"
+#include "sync/SyncStatus.h"
+
+#include <QScopeGuard>
+
+namespace brevanto {
+
+// An unsent message as it stands right before its post.
+struct SyncEngine::UnsentRow {
+    qint32 Id = 0;
+    QVariant ParentId;
+    QString Author;
+    QString Subj;
+    QString Text;
+
+    // A new theme: PARENT_ID reads exactly "0".
+    [[nodiscard]] bool NewTheme() const { return !ParentId.isNull() && ParentId.toInt() == 0; }
+};
+
+namespace {
+
+QList<qint32> UnsentIds(TCDM& cdm, bool withAnswersOnly)
+{
+    QList<qint32> ids;
+    SqlQuery& query = cdm.iqAnswers;
+    query.ParamByName(QStringLiteral("HAS_CHILDREN"))
+        .SetValue(withAnswersOnly ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    query.Open();
+    const auto close = qScopeGuard([&] { query.Close(); });
+    for (; !query.Eof(); query.Next())
+        ids.append(query.FieldByName(QStringLiteral("ID")).toInt());
+    return ids;
+}
+
+} // namespace
+
+bool SyncEngine::PostUnsentMessages()
+{
+    if (!CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
+        board_.BuildPage(0);
+        return false;
+    }
+    const int previous = activity_.Activity();
+    if (!(previous == ActivityValue::Idle || previous == ActivityValue::AutoRefresh
+          || (previous == ActivityValue::Composing && settings_.Online)))
+        return false;
+
+    activity_.SetActivity(ActivityValue::Sending);
+    ui_.SetBusyCursor(true);
+    const auto restore = qScopeGuard([&] {
+        ui_.SetBusyCursor(false);
+        activity_.SetActivity(previous);
+    });
+
+    try {
+        PostPassRows(PostPass::WithAnswers);
+        PostPassRows(PostPass::Remaining);
+        cdm_.ispUpdateMessages.ExecProc();
+        cdm_.itMain.Commit();
+    } catch (const std::exception&) {
+        // Every accepted post is committed already; only the unfinished step is undone.
+        try {
+            cdm_.itMain.Rollback();
+        } catch (const DbError&) {
+        }
+    }
+    return true;
+}
+
+// The rows are taken before the first post: committing a renumbering closes every cursor, and the
+// posts let the event queue run. Each row is read again right before its post, since an earlier
+// post of this run may have renumbered its parent or deleted it.
+void SyncEngine::PostPassRows(PostPass pass)
+{
+    for (const qint32 id : UnsentIds(cdm_, pass == PostPass::WithAnswers)) {
+        SqlQuery& message = cdm_.iqMessage;
+        message.ParamByName(QStringLiteral("ID")).SetValue(id);
+        message.Open();
+        UnsentRow row;
+        bool unsent = false;
+        {
+            const auto close = qScopeGuard([&] { message.Close(); });
+            if (!message.Eof()) {
+                unsent = message.FieldByName(QStringLiteral("IS_ANSWER")).toString() == QStringLiteral("T");
+                row.Id = id;
+                row.ParentId = message.FieldByName(QStringLiteral("PARENT_ID"));
+                row.Author = message.FieldByName(QStringLiteral("AUTHOR")).toString();
+                row.Subj = message.FieldByName(QStringLiteral("SUBJ")).toString();
+                row.Text = message.FieldByName(QStringLiteral("TEXT")).toString();
+            }
+        }
+        if (unsent)
+            PostOneMessage(row, pass);
+    }
+}
+
+void SyncEngine::PostOneMessage(const UnsentRow& row, PostPass pass)
+{
+    MessagePost post;
+    post.Author = row.Author;
+    post.Password = settings_.Password;
+    post.ParentId = row.ParentId.toInt();
+    post.Subj = row.Subj;
+    post.Text = row.Text;
+    const QByteArray reply = inet_.InetPost(PostMessagePath(), PostMessageBody(post, RequestStamp()));
+
+    RMessagePostAnswer answer;
+    try {
+        answer = ReadMessagePostAnswer(reply);
+    } catch (const ProtocolError&) {
+        // A number or date that cannot be read is no usable answer: the message stays unsent.
+        return;
+    }
+    if (answer.Result == RMessagePostAnswer::Kind::Refused) {
+        ShowPostingError(row.Id, answer.ErrorCode, answer.ErrorText, row.Subj, row.Text);
+        return;
+    }
+    if (answer.Result != RMessagePostAnswer::Kind::Accepted)
+        return;
+
+    const QString server = QString::number(answer.Id);
+    const QString local = QString::number(row.Id);
+    ExecSql(cdm_, QStringLiteral("update messages set parent_id = %1 where parent_id = %2").arg(server, local), false);
+    if (pass == PostPass::WithAnswers && row.NewTheme())
+        ExecSql(cdm_, QStringLiteral("update messages set theme_id = %1 where theme_id = %2").arg(server, local), false);
+    if (row.NewTheme()) {
+        ExecParams(cdm_,
+                   QStringLiteral("update messages set id = %1, theme_id = %1, message_date = :DT, is_answer = 'F' "
+                                  "where id = %2")
+                       .arg(server, local),
+                   {answer.Date}, false);
+    } else {
+        ExecParams(cdm_,
+                   QStringLiteral("update messages set id = %1, message_date = :DT, is_answer = 'F' where id = %2")
+                       .arg(server, local),
+                   {answer.Date}, false);
+    }
+    // The server holds the message now: its local renumbering must survive whatever follows.
+    cdm_.itMain.Commit();
+}
+
+void SyncEngine::ShowPostingError(int localId, int code, const QString& refusal, const QString& subj,
+                                  const QString& text)
+{
+    const bool offerDeletion = RefusalOffersDeletion(code);
+    const UiHost::Button pressed =
+        ui_.MessageBox(UiHost::BoxKind::Error, QStringLiteral("Ошибка отправки сообщения"),
+                       PostingErrorText(code, refusal, subj, text),
+                       offerDeletion ? UiHost::Buttons::YesNo : UiHost::Buttons::Ok,
+                       offerDeletion ? UiHost::Button::No : UiHost::Button::Ok);
+    if (offerDeletion && pressed == UiHost::Button::Yes)
+        ExecSql(cdm_, QStringLiteral("delete from messages where id = %1").arg(localId), true);
+}
+
+} // namespace brevanto

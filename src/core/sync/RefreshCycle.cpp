@@ -1,0 +1,132 @@
+#include "sync/SyncEngine.h"
+
+#include "app/Activity.h"
+#include "app/ClientSettings.h"
+#include "app/ClientVersionCheck.h"
+#include "app/UiHost.h"
+#include "net/Requests.h"
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+#include "sync/SyncBoard.h"
+#include "sync/SyncStatus.h"
+
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTime>
+
+namespace brevanto {
+
+bool SyncEngine::RefreshMessages()
+{
+    const bool downloaded = SendAndReceive();
+    if (downloaded)
+        SyncBookmarks();
+    return downloaded;
+}
+
+bool SyncEngine::SendAndReceive()
+{
+    const int activity = activity_.Activity();
+    if (!(activity == ActivityValue::Idle || activity == ActivityValue::Composing
+          || activity == ActivityValue::AutoRefresh))
+        return false;
+    // The posts and the merge let the event queue run: the tray menu or the refresh command
+    // may come again meanwhile, and must find the refresh running.
+    if (refreshing_)
+        return false;
+    refreshing_ = true;
+
+    const auto finish = qScopeGuard([&] {
+        if (board_.IsHiddenInTray())
+            board_.UpdateTrayTip();
+        if (activity_.Activity() == ActivityValue::Loading)
+            activity_.SetActivity(ActivityValue::Idle);
+        refreshing_ = false;
+    });
+
+    bool result = false;
+    if (!PostUnsentMessages())
+        return result;
+
+    if (activity_.Activity() == ActivityValue::Idle)
+        activity_.SetActivity(ActivityValue::Loading);
+    ui_.SetBusyCursor(true);
+    const auto restore = qScopeGuard([&] {
+        ui_.SetBusyCursor(false);
+        if (activity_.Activity() != ActivityValue::AutoRefresh)
+            board_.FocusBoard();
+    });
+    if (CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
+        result = ReceiveNewMessages();
+        status_->SetPanelText(SyncStatus::kRefreshTimePanel,
+                              QStringLiteral("Обновлено в ")
+                                  + QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+    }
+    return result;
+}
+
+bool SyncEngine::ReceiveNewMessages()
+{
+    const int last = QueryValue(cdm_, QStringLiteral("select coalesce(last_id, 0) from settings where id = 1")).toInt();
+    missingThemes_.clear();
+
+    bool result = false;
+    if (last != 0) {
+        const bool automatic = activity_.Activity() == ActivityValue::AutoRefresh || settings_.Invisible;
+        result = ReceiveMessages(MessagesSelectorFromId(last, automatic));
+    } else {
+        FirstDownload();
+    }
+
+    if (!missingThemes_.isEmpty()) {
+        const bool markReaded = settings_.MarkReaded;
+        settings_.MarkReaded = false;
+        const auto restore = qScopeGuard([&] { settings_.MarkReaded = markReaded; });
+        // Themes that these downloads find missing wait for the next refresh.
+        const QList<qint32> themes = missingThemes_;
+        for (const qint32 theme : themes)
+            ReceiveMessages(MessagesSelectorForTheme(theme));
+    }
+
+    board_.GoToFirstPage();
+    if (result)
+        PurgeOldThemes();
+    board_.BuildPage(0);
+    return result;
+}
+
+void SyncEngine::PurgeOldThemes()
+{
+    if (!settings_.DeleteOldThemes)
+        return;
+    SqlQuery& query = cdm_.iqQuery;
+    query.SQL() = QStringList{
+        QStringLiteral("DELETE FROM MESSAGES m"),
+        QStringLiteral("WHERE"),
+        QStringLiteral("   m.THEME_ID IN ("),
+        QStringLiteral("     SELECT ID FROM"),
+        QStringLiteral("       (SELECT ID, THEME_ID FROM MESSAGES WHERE ID=THEME_ID AND LAST_MESSAGE_DATE<CURRENT_TIMESTAMP-")
+            + QString::number(settings_.MaxThemeAge) + u')',
+        QStringLiteral("     WHERE"),
+        QStringLiteral("       THEME_ID NOT IN (SELECT THEME_ID FROM BOOKMARKS WHERE THEME_ID is not null UNION SELECT "
+                       "m.THEME_ID FROM BOOKMARKS b, MESSAGES m WHERE m.ID=b.MESSAGE_ID AND b.MESSAGE_ID is not null)"),
+        // What the member wrote and has not sent yet is never deleted unseen.
+        QStringLiteral("       AND THEME_ID NOT IN (SELECT THEME_ID FROM MESSAGES WHERE IS_ANSWER='T' AND THEME_ID is not "
+                       "null)"),
+        QStringLiteral("   )"),
+    };
+    query.ExecSQL();
+}
+
+void SyncEngine::AutoRefreshStep()
+{
+    if (activity_.Activity() != ActivityValue::Idle || !board_.IsMinimised())
+        return;
+    activity_.SetActivity(ActivityValue::AutoRefresh);
+    const auto restore = qScopeGuard([&] { activity_.SetActivity(ActivityValue::Idle); });
+    const int unreadBefore = board_.UnreadCount();
+    RefreshMessages();
+    board_.SetTrayAnimation(board_.UnreadCount() > unreadBefore);
+}
+
+} // namespace brevanto

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/UiHost.h"
+
+#include <QDate>
+#include <optional>
+
+namespace brevanto {
+
+// The UI host of a run without a window: every message goes to standard error, every question
+// gets its safe answer (the default button, so a refused post is never deleted), and the date of a
+// first download comes from the command line.
+class HeadlessUiHost final : public UiHost {
+public:
+    explicit HeadlessUiHost(std::optional<QDate> firstDate);
+
+    Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
+                      Button defaultButton) override;
+    std::optional<QDate> AskDate(const QString& caption, const QDate& initial) override;
+    void SetBusyCursor(bool busy) override;
+    void ProcessEvents(bool excludeUserInput) override;
+
+    // Error and warning boxes shown so far: a run that showed one did not complete.
+    [[nodiscard]] int Complaints() const { return complaints_; }
+    // A first download was due but no date was given.
+    [[nodiscard]] bool DateMissing() const { return dateMissing_; }
+
+private:
+    std::optional<QDate> firstDate_;
+    int complaints_ = 0;
+    bool dateMissing_ = false;
+};
+
+} // namespace brevanto

@@ -1,0 +1,49 @@
+#include "SyncOptions.h"
+
+namespace brevanto {
+
+std::optional<SyncOptions> ParseSyncOptions(const QStringList& arguments, QString& error)
+{
+    SyncOptions options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--help" || argument == u"-h") {
+            options.Help = true;
+        } else if (argument == u"--settings" || argument == u"--first-date") {
+            if (i + 1 >= arguments.size()) {
+                error = argument + QStringLiteral(" needs a value");
+                return std::nullopt;
+            }
+            const QString value = arguments[++i];
+            if (argument == u"--settings") {
+                options.SettingsFile = value;
+            } else {
+                const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+                if (!date.isValid()) {
+                    error = QStringLiteral("--first-date wants a date as YYYY-MM-DD, not ") + value;
+                    return std::nullopt;
+                }
+                options.FirstDate = date;
+            }
+        } else {
+            error = QStringLiteral("unknown argument ") + argument;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+QString SyncUsage()
+{
+    return QStringLiteral(
+        "usage: brevanto-sync [--settings FILE] [--first-date YYYY-MM-DD]\n"
+        "Runs one refresh of the local copy of the forum, as the client's refresh command does:\n"
+        "unsent messages go up, new messages come down, bookmark changes go up.\n"
+        "  --settings FILE          the settings file to use instead of the client's own\n"
+        "  --first-date YYYY-MM-DD  the day a first download starts from (needed for the first one)\n"
+        "Messages go to standard error, progress to standard output. Exit status: 0 when the refresh\n"
+        "completed, 1 when it did not, 2 for a bad command line, settings file or database, 3 when\n"
+        "another copy works with the database.\n");
+}
+
+} // namespace brevanto

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace brevanto {
+
+// The command line of brevanto-sync.
+struct SyncOptions final {
+    QString SettingsFile;            // empty: the client's own settings file
+    std::optional<QDate> FirstDate;  // the day a first download starts from
+    bool Help = false;
+};
+
+// nullopt with a complaint in error when the arguments cannot be read.
+[[nodiscard]] std::optional<SyncOptions> ParseSyncOptions(const QStringList& arguments, QString& error);
+
+[[nodiscard]] QString SyncUsage();
+
+} // namespace brevanto

@@ -1,0 +1,150 @@
+// brevanto-sync: one refresh of the client's local copy without the window.
+#include "HeadlessBoard.h"
+#include "HeadlessUiHost.h"
+#include "ProgressPrinter.h"
+#include "SyncOptions.h"
+
+#include "app/Activity.h"
+#include "app/ClientSettings.h"
+#include "app/DatabaseLocation.h"
+#include "app/SettingsFile.h"
+#include "app/SettingsPaths.h"
+#include "app/SingleInstanceGuard.h"
+#include "app/Versions.h"
+#include "board/ImageCache.h"
+#include "board/ImageCacheFolder.h"
+#include "net/Inet.h"
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+#include "store/DbError.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+using namespace brevanto;
+
+namespace {
+
+enum ExitStatus { kCompleted = 0, kNotCompleted = 1, kBadSetup = 2, kAnotherInstance = 3 };
+
+void Complain(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The client's own paths: the settings file of the program installed beside this one. A named
+// settings file stands in for that program's, with the database folder beside it by default.
+PlatformPaths ClientPaths(const QString& settingsFile)
+{
+    PlatformPaths paths = PlatformPaths::Current();
+    if (settingsFile.isEmpty()) {
+        paths.executable = QCoreApplication::applicationDirPath() + QStringLiteral("/BrevantoClient");
+    } else {
+        const QFileInfo file(settingsFile);
+        paths.executable = file.absolutePath() + u'/' + file.completeBaseName();
+    }
+    return paths;
+}
+
+void OpenDatabase(TCDM& cdm, const ClientSettings& settings)
+{
+    const QString path = settings.DBPath + DatabaseFileName();
+    try {
+        cdm.Open(path, settings.DBUser, settings.DBPassword);
+    } catch (const DbError&) {
+        cdm.Open(LocalServerDatabaseName(settings.DBPath), settings.DBUser, settings.DBPassword);
+    }
+}
+
+QString DatabaseProblem(TCDM& cdm)
+{
+    SqlQuery& query = cdm.iqQuery;
+    query.SetSQL(QStringLiteral("select db_version_minor, db_version_major from settings where id = 1"));
+    query.Open();
+    std::optional<Version> stored;
+    if (!query.Eof())
+        stored = Version{query.Field(1).toInt(), query.Field(0).toInt()};
+    query.Close();
+    return DatabaseVersionProblem(stored);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+
+    QString error;
+    const std::optional<SyncOptions> options = ParseSyncOptions(QCoreApplication::arguments(), error);
+    if (!options) {
+        Complain(error + u'\n' + SyncUsage());
+        return kBadSetup;
+    }
+    if (options->Help) {
+        std::fprintf(stdout, "%s", SyncUsage().toLocal8Bit().constData());
+        return kCompleted;
+    }
+    if (!options->SettingsFile.isEmpty() && !QFileInfo::exists(options->SettingsFile)) {
+        Complain(QStringLiteral("no settings file ") + options->SettingsFile);
+        return kBadSetup;
+    }
+
+    SingleInstanceGuard guard;
+    if (!guard.Acquire()) {
+        Complain(SingleInstanceGuard::AlreadyRunningMessage());
+        return kAnotherInstance;
+    }
+
+    const PlatformPaths paths = ClientPaths(options->SettingsFile);
+    const QString settingsFile = SettingsFilePath(paths);
+    ClientSettings settings;
+    try {
+        HeadlessSettingsWindow window;
+        LoadSettings(settings, window, settingsFile);
+        ReadDatabaseSettings(settings, paths);
+    } catch (const std::exception& e) {
+        Complain(QStringLiteral("cannot read the settings file ") + settingsFile + QStringLiteral(": ")
+                 + QString::fromUtf8(e.what()));
+        return kBadSetup;
+    }
+
+    TCDM cdm;
+    try {
+        OpenDatabase(cdm, settings);
+        const QString problem = DatabaseProblem(cdm);
+        if (!problem.isEmpty()) {
+            Complain(problem);
+            return kBadSetup;
+        }
+        cdm.PrepareQueries();
+    } catch (const std::exception& e) {
+        Complain(QStringLiteral("cannot open the database in ") + settings.DBPath + QStringLiteral(": ")
+                 + QString::fromUtf8(e.what()));
+        return kBadSetup;
+    }
+
+    HeadlessUiHost ui(options->FirstDate);
+    ActivityState activity;
+    Inet inet(settings, ui);
+    ImageCache images(cdm, settings, inet, ImageCacheFolderFor(settingsFile));
+    HeadlessBoard board;
+    SyncEngine engine(settings, cdm, ui, activity, inet, images, board);
+    ProgressPrinter printer(engine.Status());
+
+    bool completed = false;
+    try {
+        const bool firstDownload =
+            QueryValue(cdm, QStringLiteral("select coalesce(last_id, 0) from settings where id = 1")).toInt() == 0;
+        const bool downloaded = engine.RefreshMessages();
+        completed = (downloaded || firstDownload) && ui.Complaints() == 0 && !ui.DateMissing();
+        cdm.itMain.Commit();
+    } catch (const std::exception& e) {
+        Complain(QStringLiteral("the refresh stopped: ") + QString::fromUtf8(e.what()));
+    }
+    printer.Finish();
+    return completed ? kCompleted : kNotCompleted;
+}
