@@ -3,14 +3,17 @@
 #include "../board/BoardFixture.h"
 #include "app/Activity.h"
 #include "app/ClientSettings.h"
+#include "app/SettingsPaths.h"
 #include "app/StatusPanels.h"
 #include "app/TfmMain.h"
-#include "app/UiHost.h"
+#include "ScriptedUiHost.h"
 #include "board/BoardActions.h"
 #include "board/BoardPage.h"
 #include "board/BoardTreeItem.h"
 #include "board/BoardView.h"
 
+#include <QFile>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -18,28 +21,22 @@
 
 namespace brevanto::test {
 
-// Records every message box and answers with the default button.
-class RecordingUiHost final : public UiHost {
-public:
-    Button MessageBox(BoxKind, const QString&, const QString& text, Buttons, Button defaultButton) override
-    {
-        messages.append(text);
-        return defaultButton;
-    }
-    std::optional<QDate> AskDate(const QString&, const QDate& initial) override { return initial; }
-    void SetBusyCursor(bool) override {}
-    void ProcessEvents(bool) override {}
-
-    QStringList messages;
-};
-
 // The main window with its board over a fresh database.
 class BoardWindowTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        // The settings file and the picture cache go to the test locations.
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(SettingsFilePath());
+    }
+    // The window reads the settings file while it is made; tests set the record afterwards.
     void Open()
     {
-        window = std::make_unique<TfmMain>();
-        view = new BoardView(*window, db.cdm, settings, ui);
+        window = std::make_unique<TfmMain>(settings, db.cdm, ui);
+        ASSERT_TRUE(window->StartUpSucceeded());
+        view = window->Board();
+        ASSERT_NE(view, nullptr);
     }
     void TearDown() override { window.reset(); }
 
@@ -65,7 +62,7 @@ protected:
 
     BoardDb db;
     ClientSettings settings;
-    RecordingUiHost ui;
+    ScriptedUiHost ui;
     std::unique_ptr<TfmMain> window;
     BoardView* view = nullptr;
 };

@@ -118,7 +118,7 @@ TEST_F(BoardReading, ThemeKeysAndTheIdKeyActWhereverTheFocusIs)
     SendKey(Tree(), Qt::Key_PageDown);
     EXPECT_EQ(SelectedId(), 123456) << "no theme after the last";
     SendKey(view->lePageNumber(), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("123456")});
+    EXPECT_EQ(ui.Texts(), std::vector<QString>{QStringLiteral("123456")});
     SendKey(Tree(), Qt::Key_PageUp);
     EXPECT_EQ(SelectedId(), 10);
     SendKey(Tree(), Qt::Key_PageUp);

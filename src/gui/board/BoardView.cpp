@@ -2,23 +2,30 @@
 
 #include "app/Activity.h"
 #include "app/ClientSettings.h"
+#include "app/SettingsPaths.h"
 #include "app/StatusPanels.h"
 #include "app/TfmMain.h"
 #include "board/BoardActions.h"
 #include "board/BoardNavigator.h"
 #include "board/BoardPage.h"
 #include "board/BoardStore.h"
+#include "board/ImageCache.h"
+#include "board/ImageCacheFolder.h"
 #include "board/MessagePane.h"
 #include "board/RefreshCommands.h"
 #include "board/ThemeStateCommands.h"
 #include "board/TrayController.h"
 #include "board/UnreadCounter.h"
+#include "net/Inet.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -26,34 +33,113 @@
 
 namespace brevanto {
 
-BoardView::BoardView(TfmMain& window, TCDM& cdm, ClientSettings& settings, UiHost& ui)
+BoardView::BoardView(TfmMain& window)
     : QObject(&window)
-    , store_(std::make_unique<BoardStore>(cdm))
+    , window_(window)
+    , store_(std::make_unique<BoardStore>(window.Cdm()))
+    , inet_(std::make_unique<Inet>(window.Settings(), window.Ui()))
+    , images_(std::make_unique<ImageCache>(window.Cdm(), window.Settings(), *inet_,
+                                           ImageCacheFolderFor(SettingsFilePath())))
 {
+    ClientSettings& settings = window.Settings();
     actions_ = new BoardActions(&window);
-    CreateToolbars(window);
-    CreateMenus(window);
+    CreateToolbars();
+    CreateMenus();
     counter_ = new UnreadCounter(*store_, window.sbMain(), *actions_, this);
-    pane_ = new MessagePane(*store_, settings, window.tvBoard(), window.laSubj(), window.meMsgText(), *actions_,
-                            *counter_, this);
+    pane_ = new MessagePane(*store_, settings, window.rvsMsg(), window.tvBoard(), window.laSubj(), window.meMsgText(),
+                            *actions_, *counter_, this);
+    pane_->SetImageCache(images_.get(), images_->Folder());
     page_ = new BoardPage(*store_, settings, window.Activity(), window.tvBoard(), lePageNumber_,
                           window.sbMain()->ProgressBar(), *actions_, *pane_, *counter_, this);
-    navigator_ = new BoardNavigator(*store_, settings, *page_, *pane_, *actions_, ui, &window, lePageNumber_, this);
+    navigator_ = new BoardNavigator(*store_, settings, *page_, *pane_, *actions_, window.Ui(), &window,
+                                    lePageNumber_, this);
     themeState_ = new ThemeStateCommands(*store_, *page_, *actions_, *counter_, this);
-    tray_ = new TrayController(settings, window.Activity(), *counter_, &window, window.cbAutoRefresh(),
-                               window.lblInvisible(), window.aInvisibleMode(), window.aApplicationExit(),
-                               actions_->aNetworkRefreshMessages, this);
-    refresh_ = new RefreshCommands(*actions_, *tray_, &window, this);
-    connect(window.pcBoard(), &QTabWidget::currentChanged, this,
-            [this, &window](int index) { page_->pcBoardChange(window.pcBoard()->widget(index)->objectName() ==
-                                                              QStringLiteral("tsBoard")); });
-    ApplyFontSize(settings.FontSize);
+    tray_ = new TrayController(settings, *counter_, &window, window.cbAutoRefresh(), window.aApplicationExit(), this);
+    refresh_ = new RefreshCommands(*actions_, &window, this);
+    sync_ = new SyncEngine(settings, window.Cdm(), window.Ui(), window.Activity(), *inet_, *images_, *this, this);
+    ConnectSync();
+
+    connect(window.pcBoard(), &QTabWidget::currentChanged, this, [this](int index) {
+        page_->pcBoardChange(window_.pcBoard()->widget(index)->objectName() == QStringLiteral("tsBoard"));
+    });
+    connect(&window, &TfmMain::FormShown, this, [this] { page_->BuildPage(0); });
+    connect(&window, &TfmMain::FontSizeApplied, pane_, &MessagePane::Rerender);
 }
 
 BoardView::~BoardView() = default;
 
-void BoardView::CreateToolbars(TfmMain& window)
+void BoardView::ConnectSync()
 {
+    RefreshCommands::Operations operations;
+    operations.RefreshMessages = [this] { sync_->RefreshMessages(); };
+    operations.SendAndReceive = [this] { sync_->SendAndReceive(); };
+    operations.MarkAllRead = [this] { sync_->MarkAllRead(); };
+    operations.AutoRefreshStep = [this] { sync_->AutoRefreshStep(); };
+    refresh_->SetOperations(operations);
+    tray_->SetTrayRefresh([this] { refresh_->CustomItem5Click(); });
+    tray_->SetAutoRefreshStep([this] { refresh_->tAutoRefreshTimer(); });
+
+    SyncStatus& status = sync_->Status();
+    StatusPanels* panels = window_.sbMain();
+    connect(&status, &SyncStatus::PanelTextChanged, panels, &StatusPanels::SetPanelText);
+    connect(&status, &SyncStatus::ProgressChanged, panels, [panels](int position, int maximum) {
+        panels->ProgressBar()->setMaximum(std::max(1, maximum));
+        panels->ProgressBar()->setValue(std::clamp(position, 0, std::max(1, maximum)));
+    });
+    connect(&status, &SyncStatus::OnBoardChanged, window_.lblOnBoard(), &QLabel::setText);
+    connect(&status, &SyncStatus::BirthDaysChanged, window_.lblBirthDays(), &QLabel::setText);
+}
+
+void BoardView::BuildPage(int selectId)
+{
+    page_->BuildPage(selectId);
+}
+
+void BoardView::GoToFirstPage()
+{
+    page_->GoToPage(1);
+    actions_->Enable(actions_->aNavigationNextPage, false);
+}
+
+void BoardView::FillBookmarkGroups()
+{
+    emit BookmarkGroupsChanged();
+}
+
+bool BoardView::IsMinimised() const
+{
+    return tray_->Minimized();
+}
+
+bool BoardView::IsHiddenInTray() const
+{
+    return tray_->TrayIconPresent();
+}
+
+int BoardView::UnreadCount() const
+{
+    return static_cast<int>(std::min<qint64>(counter_->Unread(), INT32_MAX));
+}
+
+void BoardView::UpdateTrayTip()
+{
+    tray_->ResetTrayIcon();
+}
+
+void BoardView::SetTrayAnimation(bool on)
+{
+    tray_->SetTrayAnimation(on);
+}
+
+void BoardView::FocusBoard()
+{
+    if (window_.isActiveWindow())
+        window_.tvBoard()->setFocus();
+}
+
+void BoardView::CreateToolbars()
+{
+    TfmMain& window = window_;
     tbNetwork_ = window.addToolBar(QStringLiteral("Сеть"));
     tbNetwork_->setObjectName(QStringLiteral("tbNetwork"));
     tbNetwork_->setIconSize(QSize(16, 16));
@@ -78,8 +164,9 @@ void BoardView::CreateToolbars(TfmMain& window)
     tbNavigation_->addWidget(lePageNumber_);
 }
 
-void BoardView::CreateMenus(TfmMain& window)
+void BoardView::CreateMenus()
 {
+    TfmMain& window = window_;
     QMenu* messages = window.menuBar()->addMenu(QStringLiteral("Сообщения"));
     messages->addAction(actions_->aNetworkRefreshMessages);
     messages->addAction(actions_->aNetworkMarkReaded);
@@ -102,23 +189,6 @@ void BoardView::CreateMenus(TfmMain& window)
     navigation->addAction(actions_->aMessageExpand);
     navigation->addAction(actions_->aMessageCollapse);
     navigation->addAction(actions_->aMessageExpandTheme);
-}
-
-void BoardView::ShowFirstPage()
-{
-    page_->BuildPage(0);
-}
-
-void BoardView::ApplyFontSize(int pointSize)
-{
-    TfmMain& window = *static_cast<TfmMain*>(parent());
-    window.tvBoard()->setFont(QFont(QStringLiteral("Arial"), pointSize));
-    QFont header = window.laSubj()->font();
-    header.setPointSize(pointSize);
-    window.laSubj()->setFont(header);
-    QFont viewer = window.meMsgText()->document()->defaultFont();
-    viewer.setPointSize(pointSize);
-    window.meMsgText()->document()->setDefaultFont(viewer);
 }
 
 } // namespace brevanto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/SyncBoard.h"
+
 #include <QObject>
 #include <memory>
 
@@ -12,28 +14,34 @@ class BoardActions;
 class BoardNavigator;
 class BoardPage;
 class BoardStore;
+class ImageCache;
+class Inet;
 class MessagePane;
 class RefreshCommands;
-class TCDM;
+class SyncEngine;
 class TfmMain;
 class ThemeStateCommands;
 class TrayController;
-class UiHost;
 class UnreadCounter;
-struct ClientSettings;
 
 // The board of the main window put together: commands, toolbars, tree, pane, navigation,
-// theme marks, tray and refresh commands. TfmMain owns one.
-class BoardView final : public QObject {
+// theme marks, tray, and the synchronisation behind the refresh commands. The window owns one.
+class BoardView final : public QObject, public SyncBoard {
     Q_OBJECT
 public:
-    BoardView(TfmMain& window, TCDM& cdm, ClientSettings& settings, UiHost& ui);
+    explicit BoardView(TfmMain& window);
     ~BoardView() override;
 
-    // The first showing of the window: page 1.
-    void ShowFirstPage();
-    // Point size of the tree, the header and the viewer, from the settings.
-    void ApplyFontSize(int pointSize);
+    // SyncBoard
+    void BuildPage(int selectId) override;
+    void GoToFirstPage() override;
+    void FillBookmarkGroups() override;
+    [[nodiscard]] bool IsMinimised() const override;
+    [[nodiscard]] bool IsHiddenInTray() const override;
+    [[nodiscard]] int UnreadCount() const override;
+    void UpdateTrayTip() override;
+    void SetTrayAnimation(bool on) override;
+    void FocusBoard() override;
 
     [[nodiscard]] BoardStore& Store() { return *store_; }
     [[nodiscard]] BoardActions& Actions() { return *actions_; }
@@ -44,14 +52,23 @@ public:
     [[nodiscard]] ThemeStateCommands& ThemeState() { return *themeState_; }
     [[nodiscard]] TrayController& Tray() { return *tray_; }
     [[nodiscard]] RefreshCommands& Refresh() { return *refresh_; }
+    [[nodiscard]] SyncEngine& Sync() { return *sync_; }
     [[nodiscard]] QLineEdit* lePageNumber() const { return lePageNumber_; }
     [[nodiscard]] QToolBar* tbNavigation() const { return tbNavigation_; }
 
-private:
-    void CreateToolbars(TfmMain& window);
-    void CreateMenus(TfmMain& window);
+signals:
+    // A refresh changed bookmarks: the bookmarks tab refills its groups.
+    void BookmarkGroupsChanged();
 
+private:
+    void CreateToolbars();
+    void CreateMenus();
+    void ConnectSync();
+
+    TfmMain& window_;
     std::unique_ptr<BoardStore> store_;
+    std::unique_ptr<Inet> inet_;
+    std::unique_ptr<ImageCache> images_;
     BoardActions* actions_ = nullptr;
     QToolBar* tbNavigation_ = nullptr;
     QToolBar* tbNetwork_ = nullptr;
@@ -63,6 +80,7 @@ private:
     ThemeStateCommands* themeState_ = nullptr;
     TrayController* tray_ = nullptr;
     RefreshCommands* refresh_ = nullptr;
+    SyncEngine* sync_ = nullptr;
 };
 
 } // namespace brevanto

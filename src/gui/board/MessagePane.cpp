@@ -4,6 +4,8 @@
 #include "board/BoardActions.h"
 #include "board/BoardStore.h"
 #include "board/BoardTreeItem.h"
+#include "board/MarkupStyleSet.h"
+#include "board/MarkupTextDocument.h"
 #include "board/UnreadCounter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,17 +38,18 @@ QTextCharFormat FormatAt(QTextDocument* document, int position)
 }
 } // namespace
 
-MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, QTreeWidget* tvBoard, QLabel* laSubj,
-                         QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter, QObject* parent)
+MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg, QTreeWidget* tvBoard,
+                         QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter,
+                         QObject* parent)
     : QObject(parent)
     , store_(store)
     , settings_(settings)
+    , rvsMsg_(rvsMsg)
     , tvBoard_(tvBoard)
     , laSubj_(laSubj)
     , meMsgText_(meMsgText)
     , actions_(actions)
     , counter_(counter)
-    , renderer_([](const QString& markup, QTextBrowser* viewer, MessagePane&) { viewer->setPlainText(markup); })
 {
     laSubj_->setTextFormat(Qt::PlainText);
     laSubj_->setWordWrap(false);
@@ -86,11 +89,39 @@ void MessagePane::BuildMenu()
     });
 }
 
+void MessagePane::SetImageCache(ImageCacheLookup* cache, const QString& folder)
+{
+    imageCache_ = cache;
+    imagesFolder_ = folder;
+}
+
 void MessagePane::ClearViewer()
 {
     meMsgText_->clear();
+    shownMarkup_.clear();
     rightClickedPicture_ = -1;
     focusedItem_ = -1;
+}
+
+void MessagePane::Render(const QString& markup)
+{
+    MarkupRenderOptions options;
+    options.LoadImages = settings_.LoadImages;
+    options.imageCache = imageCache_;
+    options.imagesFolder = imagesFolder_;
+    RenderMarkupToDocument(*meMsgText_->document(), markup, rvsMsg_, options);
+    shownMarkup_ = markup;
+}
+
+void MessagePane::Rerender()
+{
+    if (shownMarkup_.isEmpty())
+        return;
+    const QString markup = shownMarkup_;
+    const int scroll = meMsgText_->verticalScrollBar()->value();
+    ClearViewer();
+    Render(markup);
+    meMsgText_->verticalScrollBar()->setValue(scroll);
 }
 
 void MessagePane::ShowSelectedMessage()
@@ -115,7 +146,7 @@ void MessagePane::ShowSelectedMessage()
     laSubj_->setText(line->text(0));
     const int id = record->Id;
     if (const std::optional<QString> text = store_.MessageText(id))
-        renderer_(*text, meMsgText_, *this);
+        Render(*text);
 
     if (!record->Readed) {
         record->Readed = true;
@@ -131,14 +162,11 @@ void MessagePane::ChangeFontSize(int delta)
     if (size > kMaxFontSize || size < kMinFontSize)
         return;
     settings_.FontSize = size;
-    QFont viewerFont = meMsgText_->document()->defaultFont();
-    viewerFont.setPointSize(size);
-    meMsgText_->document()->setDefaultFont(viewerFont);
+    rvsMsg_.SetFontSize(size);
     QFont treeFont = tvBoard_->font();
     treeFont.setPointSize(std::max(1, treeFont.pointSize() + delta));
     tvBoard_->setFont(treeFont);
-    meMsgText_->document()->adjustSize();
-    meMsgText_->viewport()->update();
+    Rerender();
 }
 
 void MessagePane::CopyMessage()
@@ -167,21 +195,6 @@ bool MessagePane::HandleWheel(QWheelEvent* event)
         return false;
     ChangeFontSize(steps < 0 ? +1 : -1);
     return true;
-}
-
-void MessagePane::OnPictureMouseDown(QMouseEvent* event, int itemNumber)
-{
-    if (event->button() == Qt::RightButton)
-        rightClickedPicture_ = itemNumber;
-    const QPoint pos = meMsgText_->viewport()->mapFromGlobal(event->globalPosition().toPoint());
-    QMouseEvent press(QEvent::MouseButtonPress, pos, event->globalPosition(), event->button(), event->buttons(),
-                      event->modifiers());
-    QApplication::sendEvent(meMsgText_->viewport(), &press);
-}
-
-void MessagePane::OnPictureMouseEnter()
-{
-    meMsgText_->setFocus(Qt::MouseFocusReason);
 }
 
 int MessagePane::ItemAt(const QPoint& viewportPos) const

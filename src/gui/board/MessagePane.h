@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
-#include <functional>
+#include <QString>
 
 class QAction;
 class QLabel;
@@ -16,6 +16,8 @@ namespace brevanto {
 
 class BoardActions;
 class BoardStore;
+class ImageCacheLookup;
+class MarkupStyleSet;
 class UnreadCounter;
 struct ClientSettings;
 
@@ -24,13 +26,14 @@ struct ClientSettings;
 class MessagePane final : public QObject {
     Q_OBJECT
 public:
-    // Fills the viewer with a message's markup.
-    using Renderer = std::function<void(const QString& markup, QTextBrowser* viewer, MessagePane& pane)>;
+    MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg, QTreeWidget* tvBoard,
+                QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter,
+                QObject* parent = nullptr);
 
-    MessagePane(BoardStore& store, ClientSettings& settings, QTreeWidget* tvBoard, QLabel* laSubj,
-                QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter, QObject* parent = nullptr);
-
-    void SetRenderer(Renderer renderer) { renderer_ = std::move(renderer); }
+    // The picture cache that inline pictures come from.
+    void SetImageCache(ImageCacheLookup* cache, const QString& folder);
+    // Lays the shown message out again in the current text styles.
+    void Rerender();
 
     // Shows the selected line's message and marks it read.
     void ShowSelectedMessage();
@@ -38,10 +41,6 @@ public:
     void CopyMessage();
     // Ctrl + wheel: returns true when the wheel changed the size instead of scrolling.
     bool HandleWheel(QWheelEvent* event);
-
-    // Handlers for the pictures the markup reader puts into the viewer.
-    void OnPictureMouseDown(QMouseEvent* event, int itemNumber);
-    void OnPictureMouseEnter();
 
     [[nodiscard]] int RightClickedPicture() const { return rightClickedPicture_; }
     [[nodiscard]] QMenu* meMemoPopup() const { return meMemoPopup_; }
@@ -61,18 +60,22 @@ protected:
 
 private:
     void ClearViewer();
+    void Render(const QString& markup);
     void BuildMenu();
     [[nodiscard]] bool IsLinkOrPicture(int item) const;
     [[nodiscard]] int ItemAt(const QPoint& viewportPos) const;
 
     BoardStore& store_;
     ClientSettings& settings_;
+    MarkupStyleSet& rvsMsg_;
     QTreeWidget* tvBoard_;
     QLabel* laSubj_;
     QTextBrowser* meMsgText_;
     BoardActions& actions_;
     UnreadCounter& counter_;
-    Renderer renderer_;
+    ImageCacheLookup* imageCache_ = nullptr;
+    QString imagesFolder_;
+    QString shownMarkup_;
     int rightClickedPicture_ = -1;
     int focusedItem_ = -1;
     bool linkCommandsAvailable_ = false;

@@ -1,7 +1,6 @@
 #include "board/RefreshCommands.h"
 
 #include "board/BoardActions.h"
-#include "board/TrayController.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,16 +10,14 @@
 
 namespace brevanto {
 
-RefreshCommands::RefreshCommands(BoardActions& actions, TrayController& tray, QWidget* window, QObject* parent)
+RefreshCommands::RefreshCommands(BoardActions& actions, QWidget* window, QObject* parent)
     : QObject(parent)
     , actions_(actions)
-    , tray_(tray)
     , window_(window)
 {
     connect(actions_.aNetworkRefreshMessages, &QAction::triggered, this,
             &RefreshCommands::aNetworkRefreshMessagesExecute);
     connect(actions_.aNetworkMarkReaded, &QAction::triggered, this, &RefreshCommands::aNetworkMarkReadedExecute);
-    tray_.SetTrayRefresh([this] { CustomItem5Click(); });
     window_->installEventFilter(this);
 }
 
@@ -40,7 +37,6 @@ void RefreshCommands::Run(const std::function<void()>& operation)
     ++running_;
     const auto done = qScopeGuard([this] {
         --running_;
-        tray_.ResetTrayIcon();
         if (running_ == 0) {
             emit Finished();
             if (closePending_) {
@@ -65,6 +61,11 @@ void RefreshCommands::CustomItem5Click()
 void RefreshCommands::aNetworkMarkReadedExecute()
 {
     Run(operations_.MarkAllRead);
+}
+
+void RefreshCommands::tAutoRefreshTimer()
+{
+    Run(operations_.AutoRefreshStep);
 }
 
 bool RefreshCommands::eventFilter(QObject* watched, QEvent* event)

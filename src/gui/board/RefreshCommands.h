@@ -8,7 +8,6 @@ class QWidget;
 namespace brevanto {
 
 class BoardActions;
-class TrayController;
 
 // The refresh and mark-all-read commands of the window, handed to the synchronisation. A close
 // asked for while one of them runs waits until it has ended.
@@ -19,9 +18,10 @@ public:
         std::function<void()> RefreshMessages;   // refresh with the bookmark step
         std::function<void()> SendAndReceive;    // refresh without it (tray menu)
         std::function<void()> MarkAllRead;
+        std::function<void()> AutoRefreshStep;   // one tick of the timer while hidden in the tray
     };
 
-    RefreshCommands(BoardActions& actions, TrayController& tray, QWidget* window, QObject* parent = nullptr);
+    RefreshCommands(BoardActions& actions, QWidget* window, QObject* parent = nullptr);
 
     // Connects the commands; until then they stay disabled.
     void SetOperations(Operations operations);
@@ -29,6 +29,7 @@ public:
     void aNetworkRefreshMessagesExecute();
     void CustomItem5Click();
     void aNetworkMarkReadedExecute();
+    void tAutoRefreshTimer();
 
     [[nodiscard]] bool Running() const { return running_ > 0; }
     [[nodiscard]] bool ClosePending() const { return closePending_; }
@@ -43,7 +44,6 @@ private:
     void Run(const std::function<void()>& operation);
 
     BoardActions& actions_;
-    TrayController& tray_;
     QWidget* window_;
     Operations operations_;
     int running_ = 0;

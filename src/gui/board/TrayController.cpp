@@ -1,6 +1,5 @@
 #include "board/TrayController.h"
 
-#include "app/Activity.h"
 #include "app/ClientSettings.h"
 #include "board/BoardIcons.h"
 #include "board/UnreadCounter.h"
@@ -10,9 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
-#include <QLabel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -24,18 +21,13 @@ constexpr int kAnimationInterval = 300;
 constexpr int kFrameCount = 7;
 } // namespace
 
-TrayController::TrayController(ClientSettings& settings, ActivityState& activity, UnreadCounter& counter,
-                               QWidget* window, QCheckBox* cbAutoRefresh, QLabel* lblInvisible,
-                               QAction* aInvisibleMode, QAction* aApplicationExit, QAction* aNetworkRefreshMessages,
-                               QObject* parent)
+TrayController::TrayController(ClientSettings& settings, UnreadCounter& counter, QWidget* window,
+                               QCheckBox* cbAutoRefresh, QAction* aApplicationExit, QObject* parent)
     : QObject(parent)
     , settings_(settings)
-    , activity_(activity)
     , counter_(counter)
     , window_(window)
     , cbAutoRefresh_(cbAutoRefresh)
-    , lblInvisible_(lblInvisible)
-    , aNetworkRefreshMessages_(aNetworkRefreshMessages)
 {
     trayIcon_ = new QSystemTrayIcon(BoardIcons::Application(), this);
     meIconMenu_ = new QMenu(window_);
@@ -57,7 +49,6 @@ TrayController::TrayController(ClientSettings& settings, ActivityState& activity
     tAutoRefresh_->setObjectName(QStringLiteral("tAutoRefresh"));
     connect(tAutoRefresh_, &QTimer::timeout, this, &TrayController::tAutoRefreshTimer);
 
-    connect(aInvisibleMode, &QAction::triggered, this, &TrayController::aInvisibleModeExecute);
     window_->installEventFilter(this);
 }
 
@@ -128,13 +119,13 @@ void TrayController::tTrayAnimationTimer()
 
 void TrayController::tAutoRefreshTimer()
 {
-    if (activity_.Activity() != ActivityValue::Idle || !minimized_)
-        return;
-    activity_.SetActivity(ActivityValue::AutoRefresh);
-    const auto idle = qScopeGuard([this] { activity_.SetActivity(ActivityValue::Idle); });
-    const qint64 before = counter_.Unread();
-    aNetworkRefreshMessages_->trigger();
-    if (counter_.Unread() > before)
+    if (autoRefreshStep_)
+        autoRefreshStep_();
+}
+
+void TrayController::SetTrayAnimation(bool on)
+{
+    if (on)
         tTrayAnimation_->start();
     else
         tTrayAnimation_->stop();
@@ -152,14 +143,6 @@ void TrayController::CustomItem5Click()
 {
     if (trayRefresh_)
         trayRefresh_();
-}
-
-void TrayController::aInvisibleModeExecute()
-{
-    settings_.Invisible = !settings_.Invisible;
-    lblInvisible_->setVisible(settings_.Invisible);
-    if (saveSettings_)
-        saveSettings_();
 }
 
 bool TrayController::eventFilter(QObject* watched, QEvent* event)

@@ -5,7 +5,6 @@
 
 class QAction;
 class QCheckBox;
-class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -13,30 +12,28 @@ class QWidget;
 
 namespace brevanto {
 
-class ActivityState;
 class UnreadCounter;
 struct ClientSettings;
 
 // The window's life in the notification area: hiding on minimise, the tray icon with its tip,
-// menu and animation, the automatic refresh while hidden, and the invisible-mode switch.
+// menu and animation, and the timer of the automatic refresh while hidden.
 class TrayController final : public QObject {
     Q_OBJECT
 public:
-    TrayController(ClientSettings& settings, ActivityState& activity, UnreadCounter& counter, QWidget* window,
-                   QCheckBox* cbAutoRefresh, QLabel* lblInvisible, QAction* aInvisibleMode, QAction* aApplicationExit,
-                   QAction* aNetworkRefreshMessages, QObject* parent = nullptr);
+    TrayController(ClientSettings& settings, UnreadCounter& counter, QWidget* window, QCheckBox* cbAutoRefresh,
+                   QAction* aApplicationExit, QObject* parent = nullptr);
 
     // The tray menu's "Обновить": a refresh without the bookmark step.
     void SetTrayRefresh(std::function<void()> refresh) { trayRefresh_ = std::move(refresh); }
-    // Writes the settings file (the invisible switch saves at once).
-    void SetSaveSettings(std::function<void()> save) { saveSettings_ = std::move(save); }
+    // One tick of the automatic refresh, run by the synchronisation.
+    void SetAutoRefreshStep(std::function<void()> step) { autoRefreshStep_ = std::move(step); }
 
     void MinimizeToTray();
     void aeMainRestore();
     void RestoreFromTray(bool showWindow);
     void tTrayAnimationTimer();
     void tAutoRefreshTimer();
-    void aInvisibleModeExecute();
+    void SetTrayAnimation(bool on);
     // The application icon with a fresh tip, after a refresh that ended while hidden.
     void ResetTrayIcon();
     void CustomItem5Click();
@@ -58,18 +55,15 @@ private:
     void TrayActivated(int reason);
 
     ClientSettings& settings_;
-    ActivityState& activity_;
     UnreadCounter& counter_;
     QWidget* window_;
     QCheckBox* cbAutoRefresh_;
-    QLabel* lblInvisible_;
-    QAction* aNetworkRefreshMessages_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QMenu* meIconMenu_ = nullptr;
     QTimer* tTrayAnimation_ = nullptr;
     QTimer* tAutoRefresh_ = nullptr;
     std::function<void()> trayRefresh_;
-    std::function<void()> saveSettings_;
+    std::function<void()> autoRefreshStep_;
     bool minimized_ = false;
     bool trayIconPresent_ = false;
     int frame_ = 1;
