@@ -14,6 +14,7 @@ namespace brevanto {
 namespace {
 
 constexpr unsigned PageSize = 16384;
+constexpr unsigned PageBuffers = 16384;
 
 DbError NotOpen()
 {
@@ -97,21 +98,22 @@ IAttachment* Connection::Handle()
 
 void Connection::Open(const QString& databaseName, const QString& user, const QString& password)
 {
-    Attach(databaseName, user, password, false, false);
+    Attach(databaseName, user, password, false, -1);
 }
 
-void Connection::OpenWithForcedWrites(const QString& databaseName, const QString& user, const QString& password)
+void Connection::OpenSettingForcedWrites(const QString& databaseName, const QString& user, const QString& password,
+                                         bool forced)
 {
-    Attach(databaseName, user, password, false, true);
+    Attach(databaseName, user, password, false, forced ? 1 : 0);
 }
 
 void Connection::Create(const QString& databaseName, const QString& user, const QString& password)
 {
-    Attach(databaseName, user, password, true, false);
+    Attach(databaseName, user, password, true, 0);
 }
 
 void Connection::Attach(const QString& databaseName, const QString& user, const QString& password, bool create,
-                        bool forceWrites)
+                        int forcedWrites)
 {
     Close();
     fb::Status& status = *m_status;
@@ -128,13 +130,14 @@ void Connection::Attach(const QString& databaseName, const QString& user, const 
             dpb->insertInt(&status, isc_dpb_page_size, PageSize);
             dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
             dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
-            // Built without forced writes, which are switched on by the next Open().
             dpb->insertInt(&status, isc_dpb_force_write, 0);
+            // The hot pages of a copy of a million messages (rows and indexes) stay cached.
+            dpb->insertInt(&status, isc_dpb_set_page_buffers, PageBuffers);
             m_attachment = fb::Provider()->createDatabase(&status, name.constData(), dpb->getBufferLength(&status),
                                                            dpb->getBuffer(&status));
         } else {
-            if (forceWrites)
-                dpb->insertInt(&status, isc_dpb_force_write, 1);
+            if (forcedWrites >= 0)
+                dpb->insertInt(&status, isc_dpb_force_write, forcedWrites);
             m_attachment = fb::Provider()->attachDatabase(&status, name.constData(), dpb->getBufferLength(&status),
                                                            dpb->getBuffer(&status));
         }
@@ -158,7 +161,11 @@ void Connection::Close()
         m_transaction.Commit();
     } catch (const DbError& e) {
         failure = e;
-        m_transaction.Forget();
+        try {
+            m_transaction.Rollback();
+        } catch (const DbError&) {
+            m_transaction.Forget();
+        }
     }
     try {
         m_attachment->detach(&*m_status);

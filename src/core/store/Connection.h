@@ -53,10 +53,12 @@ public:
 
     // Throws DbError; the password never appears in its text.
     void Open(const QString& databaseName, const QString& user, const QString& password);
-    // Makes a new database file (16 KiB pages, default character set WIN1251) and leaves it
-    // open. Writes are not forced until OpenWithForcedWrites() switches them on for good.
+    // Makes a new database file (16 KiB pages, a cache of 16384 pages, default character set
+    // WIN1251) and leaves it open, with forced writes off until OpenSettingForcedWrites().
     void Create(const QString& databaseName, const QString& user, const QString& password);
-    void OpenWithForcedWrites(const QString& databaseName, const QString& user, const QString& password);
+    // Opens and changes the file's forced-writes flag for good (the tool and bulk loads only).
+    void OpenSettingForcedWrites(const QString& databaseName, const QString& user, const QString& password,
+                                 bool forced);
     // Commits an open transaction, releases every statement and detaches. Nothing when closed.
     void Close();
     [[nodiscard]] bool IsOpen() const { return m_attachment != nullptr; }
@@ -76,8 +78,9 @@ private:
     void Register(SqlQuery* query);
     void Unregister(SqlQuery* query);
     void CloseCursors();
+    // forcedWrites: -1 leaves the file's flag alone, 0 or 1 sets it.
     void Attach(const QString& databaseName, const QString& user, const QString& password, bool create,
-                bool forceWrites);
+                int forcedWrites);
 
     std::unique_ptr<fb::Status> m_status;
     Transaction m_transaction;

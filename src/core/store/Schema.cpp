@@ -114,7 +114,7 @@ void CreateDatabase(const QString& path)
     try {
         RunScript(connection, SchemaScript());
         connection.Close();
-        connection.OpenWithForcedWrites(path, OwnerName, QString());
+        connection.OpenSettingForcedWrites(path, OwnerName, QString(), true);
         connection.Close();
     } catch (const DbError&) {
         // A half-made database is worse than none.

@@ -1,0 +1,148 @@
+// The local store on a large copy: raw insert rate, and the hot named queries on a copy of
+// one million messages with 100k unread.
+#include "BenchOutput.h"
+#include "CopyGenerator.h"
+
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+#include "store/Schema.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+using namespace brevanto;
+using namespace brevanto::bench;
+
+namespace {
+
+const QString User = u"SYSDBA"_s;
+
+// Prepared inserts of rows with ~1 KB of text in one transaction, into a new database.
+void InsertRate(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(u"insert.gdb"_s);
+    CreateDatabase(path);
+    TCDM cdm;
+    cdm.Open(path, User, QString());
+    cdm.PrepareQueries();
+    const QString text = RussianText(7, 1024);
+    constexpr int rows = 30000;
+    SqlQuery& q = cdm.iqInsertMessage;
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    const Timing insert = Time([&] {
+        for (int id = 1; id <= rows; ++id) {
+            const int theme = id - (id - 1) % 30;
+            q.ParamByName(u"ID"_s).SetValue(id);
+            q.ParamByName(u"PARENT_ID"_s).SetValue(id == theme ? 0 : id - 1);
+            q.ParamByName(u"THEME_ID"_s).SetValue(theme);
+            q.ParamByName(u"AUTHOR"_s).SetValue(u"Автор"_s);
+            q.ParamByName(u"DATE"_s).SetValue(start.addSecs(id * 60));
+            q.ParamByName(u"SUBJ"_s).SetValue(u"Тема сообщения"_s);
+            q.ParamByName(u"TEXT"_s).SetValue(text);
+            q.ParamByName(u"IS_ANSWER"_s).SetValue(u"F"_s);
+            q.ParamByName(u"READED"_s).SetValue(u"F"_s);
+            q.ExecSQL();
+        }
+    });
+    const Timing commit = Time([&] { cdm.itMain.Commit(); });
+    Report(u"store_insert_raw_rows_per_s"_s, rows / ((insert.wallMs + commit.wallMs) / 1000));
+    // Without the commit's forced page writes: the engine's own rate.
+    Report(u"store_insert_raw_cpu_rows_per_s"_s, rows / (insert.cpuMs / 1000));
+    Report(u"store_insert_commit_ms"_s, commit.wallMs);
+}
+
+QList<int> ThemesPage(TCDM& cdm, const QString& sort)
+{
+    QList<int> themes;
+    SqlQuery& q = cdm.iqThemes;
+    q.ParamByName(u"P_SORT"_s).SetValue(sort);
+    q.ParamByName(u"ROW_FROM"_s).SetValue(1);
+    q.ParamByName(u"ROW_TO"_s).SetValue(20);
+    for (q.Open(); !q.Eof(); q.Next())
+        themes.append(q.Field(0).toInt());
+    q.Close();
+    return themes;
+}
+
+// Reads every row and column of the page's messages, as the tree builder does.
+int ThemesMessages(TCDM& cdm, const QList<int>& themes)
+{
+    QStringList ids;
+    for (int id : themes)
+        ids << QString::number(id);
+    SqlQuery& q = cdm.iqThemesMessages;
+    q.SQL()[6] = ids.isEmpty() ? u"0"_s : ids.join(u',');
+    int rows = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        for (int i = 0; i < q.FieldCount(); ++i)
+            (void)q.Field(i);
+        ++rows;
+    }
+    q.Close();
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    InsertRate(dir.path());
+
+    const CopyShape shape;
+    const QString path = QDir(dir.path()).filePath(u"copy.gdb"_s);
+    CopyOfCachedCopy(shape, path);
+    TCDM cdm;
+    cdm.Open(path, User, QString());
+    cdm.PrepareQueries();
+
+    qlonglong unread = 0;
+    ReportTiming(u"unread_unsent_ms"_s, Median(5, [&] {
+                     cdm.iqUnreadUnsent.Open();
+                     unread = cdm.iqUnreadUnsent.FieldByName(u"UNREAD"_s).toLongLong();
+                     cdm.iqUnreadUnsent.Close();
+                 }));
+    QList<int> page;
+    ReportTiming(u"themes_page_ms"_s, Median(5, [&] { page = ThemesPage(cdm, u"LAST"_s); }));
+    ReportTiming(u"themes_page_first_ms"_s, Median(5, [&] { (void)ThemesPage(cdm, u"FIRST"_s); }));
+    int rows = 0;
+    ReportTiming(u"themes_messages_page_ms"_s, Median(5, [&] { rows = ThemesMessages(cdm, page); }));
+
+    // 1000 new messages, as a download brings them: answers spread over recent themes.
+    const int firstNew = shape.messages + 1;
+    const QString text = RussianText(11, 1024);
+    SqlQuery& q = cdm.iqInsertMessage;
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<std::pair<int, int>> parents;
+    for (int i = 0; i < 1000; ++i) {
+        const int parent = shape.messages - (i * 97) % 20000;
+        parents.append({parent, QueryValue(cdm, u"select theme_id from messages where id = %1"_s.arg(parent)).toInt()});
+    }
+    const Timing insert = Time([&] {
+        for (int i = 0; i < 1000; ++i) {
+            const auto [parent, theme] = parents[i];
+            q.ParamByName(u"ID"_s).SetValue(firstNew + i);
+            q.ParamByName(u"PARENT_ID"_s).SetValue(parent);
+            q.ParamByName(u"THEME_ID"_s).SetValue(theme);
+            q.ParamByName(u"AUTHOR"_s).SetValue(u"Автор"_s);
+            q.ParamByName(u"DATE"_s).SetValue(now.addSecs(i));
+            q.ParamByName(u"SUBJ"_s).SetValue(u"Re: тема"_s);
+            q.ParamByName(u"TEXT"_s).SetValue(text);
+            q.ParamByName(u"IS_ANSWER"_s).SetValue(u"F"_s);
+            q.ParamByName(u"READED"_s).SetValue(u"F"_s);
+            q.ExecSQL();
+        }
+    });
+    ReportTiming(u"insert_1000_messages_ms"_s, insert);
+    ReportTiming(u"update_messages_ms"_s, Time([&] { cdm.ispUpdateMessages.ExecProc(); }));
+    cdm.itMain.Commit();
+
+    QTextStream(stderr) << "copy: " << shape.messages << " messages, unread " << unread << ", page of "
+                        << page.size() << " themes with " << rows << " messages\n";
+    return 0;
+}
