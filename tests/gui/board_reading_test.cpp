@@ -289,3 +289,33 @@ TEST_F(BoardReading, CopyTakesTheSelectionElseTheLine)
     EXPECT_TRUE(view->Pane().miMemoCopy()->isEnabled());
     EXPECT_FALSE(view->Pane().mimemoCopyLink()->isEnabled());
 }
+
+TEST_F(BoardReading, TheKeptCountAgreesWithACountAfterReadingAndPaging)
+{
+    db.Add({
+        {.id = 1, .readed = "F", .minutesAgo = 100},
+        {.id = 2, .parent = 1, .theme = 1, .readed = "F", .interested = "F"},
+        {.id = 3, .parent = 2, .theme = 1, .readed = "F"},
+        {.id = 4, .parent = 1, .theme = 1, .readed = "F"},
+        {.id = 10, .readed = "F", .minutesAgo = 200},
+        {.id = 11, .parent = 10, .theme = 10, .readed = "F"},
+    });
+    Open();
+    settings.ThemePerPage = 1;
+    Page().BuildPage(0);
+    const auto agrees = [this] { return view->Counter().Unread() == db.store.CountUnreadUnsent().Unread; };
+    EXPECT_EQ(view->Counter().Unread(), 3);
+    for (int id : {2, 3, 4}) {
+        Tree()->setCurrentItem(Line(id));
+        EXPECT_TRUE(agrees()) << id;
+    }
+    EXPECT_EQ(view->Counter().Unread(), 2);
+    Actions().aNavigationPreviousPage->trigger();
+    EXPECT_EQ(SelectedId(), 10);
+    EXPECT_TRUE(agrees());
+    view->Navigator().NextUnread();
+    EXPECT_EQ(SelectedId(), 11);
+    EXPECT_EQ(view->Counter().Unread(), 0);
+    EXPECT_TRUE(agrees());
+    EXPECT_FALSE(Actions().aNavigationNextUnread->isEnabled());
+}

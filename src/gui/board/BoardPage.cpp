@@ -64,6 +64,11 @@ void BoardPage::ConfigureTree()
     tvBoard_->setIconSize(QSize(16, 16));
     tvBoard_->setFont(QFont(QStringLiteral("Arial"), settings_.FontSize));
     tvBoard_->setMouseTracking(true);
+    // The selection shows only as the focus rectangle: no highlight anywhere on the row.
+    QPalette palette = tvBoard_->palette();
+    palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
+    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+    tvBoard_->setPalette(palette);
     tvBoard_->viewport()->installEventFilter(this);
     tvBoard_->setItemDelegate(new BoardTreeDelegate(tvBoard_, [this] {
         LineLookContext context;
@@ -99,6 +104,11 @@ void BoardPage::BuildMenu()
 
 void BoardPage::BuildPage(int selectId)
 {
+    Build(selectId, true);
+}
+
+void BoardPage::Build(int selectId, bool recount)
+{
     pageBuilding_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([this] {
@@ -123,7 +133,7 @@ void BoardPage::BuildPage(int selectId)
             const ThemeRowRange range = PageRowRange(currentPage_, settings_.ThemePerPage);
             pageThemes_ = store_.PageThemeIds(range, settings_.SortByLastMsg);
         }
-        BuildTree();
+        BuildTree(recount);
         if (tvBoard_->topLevelItemCount() > 0) {
             if ((settings_.StayOnSelected && select != 0) || selectId != 0) {
                 QTreeWidgetItem* found = nullptr;
@@ -153,7 +163,8 @@ void BoardPage::SetPage(int page)
     currentPage_ = page;
     lePageNumber_->setText(QString::number(page));
     actions_.Enable(actions_.aNavigationNextPage, page > 1);
-    BuildPage(0);
+    // Moving to another page changes nothing in the store: the count stays as it was.
+    Build(0, false);
 }
 
 void BoardPage::GoToPage(int page)
@@ -184,7 +195,7 @@ void BoardPage::ApplyExpansion(QTreeWidgetItem* item, const PageLine& line)
         item->setExpanded(true);
 }
 
-void BoardPage::BuildTree()
+void BoardPage::BuildTree(bool recount)
 {
     {
         tvBoard_->setUpdatesEnabled(false);
@@ -202,7 +213,8 @@ void BoardPage::BuildTree()
     tvBoard_->addTopLevelItems(items);
     for (size_t i = 0; i < lines.size(); ++i)
         ApplyExpansion(items.at(static_cast<qsizetype>(i)), lines[i]);
-    counter_.UpdateUnreadStatus();
+    if (recount || !counter_.Known())
+        counter_.UpdateUnreadStatus();
 }
 
 void BoardPage::BuildSearchPage()

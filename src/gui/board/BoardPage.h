@@ -34,7 +34,7 @@ public:
     void BuildPage(int selectId);
     void SetPage(int page);
     void GoToPage(int page);
-    void BuildTree();
+    void BuildTree(bool recount = true);
     void BuildSearchPage();
     void ShowSingleTheme(int themeId);
 
@@ -62,6 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Build(int selectId, bool recount);
     void ConfigureTree();
     void BuildMenu();
     QTreeWidgetItem* AddLines(const PageLine& line);

@@ -151,7 +151,13 @@ void MessagePane::ShowSelectedMessage()
     if (!record->Readed) {
         record->Readed = true;
         store_.MarkRead(id);
-        counter_.UpdateUnreadStatus();
+        // The line counted as unread unless it or a line above it is of no interest.
+        bool counted = true;
+        for (QTreeWidgetItem* above = line; above && counted; above = above->parent()) {
+            const RTreeNodeRecord* r = RecordOf(above);
+            counted = r && r->Interested;
+        }
+        counter_.MessageRead(counted);
     }
     tvBoard_->viewport()->update(tvBoard_->visualItemRect(line));
 }

@@ -57,13 +57,20 @@ QString TrayController::TrayTip() const
     return trayIcon_->toolTip();
 }
 
+qint64 TrayController::UnreadNow()
+{
+    if (!counter_.Known())
+        counter_.UpdateUnreadStatus();
+    return counter_.Unread();
+}
+
 void TrayController::MinimizeToTray()
 {
     minimized_ = true;
     if (!settings_.MinToTray)
         return;
     trayIcon_->setIcon(BoardIcons::Application());
-    trayIcon_->setToolTip(TrayTipText(counter_.Count().Unread));
+    trayIcon_->setToolTip(TrayTipText(UnreadNow()));
     trayIcon_->show();
     trayIconPresent_ = true;
     window_->hide();
@@ -113,7 +120,7 @@ void TrayController::TrayActivated(int reason)
 void TrayController::tTrayAnimationTimer()
 {
     trayIcon_->setIcon(BoardIcons::TrayFrame(frame_));
-    trayIcon_->setToolTip(TrayTipText(counter_.Count().Unread));
+    trayIcon_->setToolTip(TrayTipText(UnreadNow()));
     frame_ = frame_ % kFrameCount + 1;
 }
 
@@ -136,7 +143,7 @@ void TrayController::ResetTrayIcon()
     if (!trayIconPresent_)
         return;
     trayIcon_->setIcon(BoardIcons::Application());
-    trayIcon_->setToolTip(TrayTipText(counter_.Count().Unread));
+    trayIcon_->setToolTip(TrayTipText(UnreadNow()));
 }
 
 void TrayController::CustomItem5Click()

@@ -53,6 +53,8 @@ protected:
 
 private:
     void TrayActivated(int reason);
+    // The unread count the counter keeps current; the tip needs no query of its own.
+    [[nodiscard]] qint64 UnreadNow();
 
     ClientSettings& settings_;
     UnreadCounter& counter_;

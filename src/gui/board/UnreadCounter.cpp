@@ -16,16 +16,29 @@ UnreadCounter::UnreadCounter(BoardStore& store, StatusPanels* statusBar, BoardAc
 {
 }
 
-UnreadUnsent UnreadCounter::Count()
-{
-    return store_.CountUnreadUnsent();
-}
-
 void UnreadCounter::UpdateUnreadStatus()
 {
     const UnreadUnsent counts = store_.CountUnreadUnsent();
-    statusBar_->SetPanelText(1, UnreadStatusText(counts));
     unread_ = counts.Unread;
+    unsent_ = counts.Unsent;
+    known_ = true;
+    Show();
+}
+
+void UnreadCounter::MessageRead(bool counted)
+{
+    if (!known_) {
+        UpdateUnreadStatus();
+        return;
+    }
+    if (counted && unread_ > 0)
+        --unread_;
+    Show();
+}
+
+void UnreadCounter::Show()
+{
+    statusBar_->SetPanelText(1, UnreadStatusText({unread_, unsent_}));
     actions_.Enable(actions_.aNavigationNextUnread, unread_ > 0);
     actions_.Enable(actions_.aNavigationPrevUnread, unread_ > 0);
     emit Counted(unread_);
