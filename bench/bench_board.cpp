@@ -9,6 +9,7 @@
 #include "app/UiHost.h"
 #include "board/BoardPage.h"
 #include "board/BoardStore.h"
+#include "board/PageMath.h"
 #include "board/BoardTreeItem.h"
 #include "board/BoardView.h"
 #include "store/CommonDataModule.h"
@@ -83,6 +84,13 @@ int main(int argc, char** argv)
     bench::ReportTiming(QStringLiteral("build_page"), bench::Median(15, [&board] { board.Page().SetPage(1); }));
     bench::ReportTiming(QStringLiteral("build_page_with_count"),
                         bench::Median(5, [&board] { board.Page().BuildPage(0); }));
+    // The two statements of a page build on their own.
+    const QVector<int> themes = board.Page().PageThemes();
+    bench::ReportTiming(QStringLiteral("page_themes_query"), bench::Median(15, [&board, &settings] {
+                            (void)board.Store().PageThemeIds(PageRowRange(1, settings.ThemePerPage), true);
+                        }));
+    bench::ReportTiming(QStringLiteral("page_messages_query"),
+                        bench::Median(15, [&board, &themes] { (void)board.Store().ThemesMessages(themes); }));
     bench::ReportTiming(QStringLiteral("unread_count"),
                         bench::Median(5, [&board] { (void)board.Store().CountUnreadUnsent(); }));
     bench::Report(QStringLiteral("build_page_lines"), static_cast<double>([tree] {
