@@ -142,7 +142,8 @@ int main(int argc, char** argv)
     ReportTiming(u"update_messages_ms"_s, Time([&] { cdm.ispUpdateMessages.ExecProc(); }));
     cdm.itMain.Commit();
 
-    QTextStream(stderr) << "copy: " << shape.messages << " messages, unread " << unread << ", page of "
-                        << page.size() << " themes with " << rows << " messages\n";
+    const qlonglong marked = QueryValue(cdm, u"select count(*) from messages where interested = 'F'"_s).toLongLong();
+    QTextStream(stderr) << "copy: " << shape.messages << " messages, " << marked << " marked not interesting, unread "
+                        << unread << ", page of " << page.size() << " themes with " << rows << " messages\n";
     return 0;
 }

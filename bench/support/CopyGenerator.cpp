@@ -73,7 +73,7 @@ struct ActiveTheme {
 QString CacheFolder() { return QString::fromLocal8Bit(BREVANTO_BENCH_CACHE); }
 
 // Part of the cache key: raise it when the generated data or the file's settings change.
-constexpr int GeneratorVersion = 2;
+constexpr int GeneratorVersion = 3;
 
 const QString User = u"SYSDBA"_s;
 
@@ -117,8 +117,8 @@ void FillCopy(TCDM& cdm, const CopyShape& shape)
     QDateTime date(QDate(2021, 1, 1), QTime(8, 0), Qt::UTC);
     const auto put = [&](int id, int parent, int theme, const QString& subj, bool readed, bool unsent) {
         date = date.addSecs(step(rng));
-        // Themes are marked not interesting at the root, single branches further down.
-        const bool interested = parent == 0 ? percent(rng) >= 2 : percent(rng) >= 1;
+        // 2% of the themes are marked not interesting at the root, 0.2% of the answers below.
+        const bool interested = parent == 0 ? percent(rng) >= 2 : (percent(rng) >= 1 || percent(rng) >= 20);
         pId.SetValue(id);
         pParent.SetValue(parent);
         pTheme.SetValue(theme);

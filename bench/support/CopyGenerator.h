@@ -16,9 +16,9 @@ struct CopyShape {
     unsigned seed = 20240301;
 };
 
-// Fills an open, empty database with messages in realistic themes: ~1 KB of Russian-like text
-// each, answers in trees, some branches and themes marked not interesting, the newest messages
-// unread and a few unsent ones. One prepared insert, one transaction; LAST_MESSAGE_DATE is
+// Fills an open, empty database with messages in realistic themes (~33 messages each, ~1 KB of
+// Russian-like text per message, answers in trees), 2% of the themes and 0.2% of the answers
+// marked not interesting, the newest messages unread and a few unsent ones. One prepared insert, one transaction; LAST_MESSAGE_DATE is
 // brought up to date at the end.
 void FillCopy(TCDM& cdm, const CopyShape& shape);
 

@@ -1,6 +1,10 @@
 // post_message.pl, post_bookmark.pl, readmark.pl, version.pl, the news feed and pictures.
 #include "ForumFixture.h"
 
+#include <set>
+#include <thread>
+#include <vector>
+
 namespace brevanto::emulator::test {
 namespace {
 
@@ -217,6 +221,29 @@ TEST_F(PostScriptsTest, ServesPicturesForGetAndHead)
     EXPECT_EQ(head.Header("Content-Length"), QByteArray::number(gif.size()));
     EXPECT_TRUE(head.body.isEmpty());
     EXPECT_EQ(Get(port, "/pics/none.gif").status, 404);
+}
+
+TEST_F(PostScriptsTest, ConcurrentPostsGetDistinctNumbers)
+{
+    constexpr int Clients = 8;
+    constexpr int PostsEach = 15;
+    std::vector<std::thread> clients;
+    std::vector<QByteArrayList> answers(Clients);
+    for (int c = 0; c < Clients; ++c) {
+        clients.emplace_back([this, c, &answers] {
+            for (int i = 0; i < PostsEach; ++i)
+                answers[c] << Values(PostBody(PostMessagePath, MemberForm() + "&REPLYTO_ID=1&SUBJ=a"), "ID").value(0);
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    std::set<QByteArray> ids;
+    for (const QByteArrayList& list : answers)
+        ids.insert(list.begin(), list.end());
+    EXPECT_EQ(ids.size(), static_cast<size_t>(Clients * PostsEach));
+    EXPECT_EQ(ids.count(QByteArray()), 0u);
+    EXPECT_EQ(forum.Messages().size(), static_cast<size_t>(Clients * PostsEach + 1));
+    EXPECT_EQ(emulator.Requests().size(), static_cast<size_t>(Clients * PostsEach));
 }
 
 } // namespace

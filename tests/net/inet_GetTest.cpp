@@ -213,7 +213,9 @@ TEST_F(InetGetTest, ARefusalIsSentOnceMore)
 TEST_F(InetGetTest, ADroppedConnectionIsTriedOnceMore)
 {
     emulator.SetRawReply(kPath, RawReply{200, "text/plain", "<QNT>0</QNT>", {}});
-    emulator.InjectFault(kPath, Fault{FaultKind::DropConnection, 0, 0, {}, {}, 1});
+    // Qt reconnects once by itself when a connection closes before the answer; the second
+    // send comes on top of that.
+    emulator.InjectFault(kPath, Fault{FaultKind::DropConnection, 0, 0, {}, {}, 2});
 
     EXPECT_EQ(inet.InetGet(emulator.Host(), kPath), "<QNT>0</QNT>");
     EXPECT_TRUE(Texts().empty());

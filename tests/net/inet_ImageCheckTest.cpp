@@ -1,4 +1,5 @@
 #include "inet_Fixture.h"
+#include "inet_RawResponder.h"
 
 #include "net/InetConnection.h"
 
@@ -69,6 +70,31 @@ TEST_F(InetImageCheckTest, SaysNoWithoutAMessageWhenRefusedOrMissing)
     ASSERT_TRUE(closed);
     EXPECT_FALSE(inet.CheckImageContent(*closed, kPicture));
     EXPECT_FALSE(inet.CheckImageContent(*connection, "x.jpg")) << "not a path";
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(InetImageCheckTest, AnAnswerWithoutContentTypeShowsTheError)
+{
+    RawResponder server("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n");
+    const auto connection = inet.OpenConnection(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    ASSERT_TRUE(connection);
+
+    EXPECT_FALSE(inet.CheckImageContent(*connection, kPicture));
+
+    EXPECT_EQ(server.Requests(), 1);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].kind, UiHost::BoxKind::Error);
+    EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Ошибка связи с сервером."));
+}
+
+TEST_F(InetImageCheckTest, AnImageWithoutALengthIsRefusedSilently)
+{
+    RawResponder server("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n");
+    const auto connection = inet.OpenConnection(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    ASSERT_TRUE(connection);
+
+    EXPECT_FALSE(inet.CheckImageContent(*connection, kPicture));
+    EXPECT_EQ(server.Requests(), 1);
     EXPECT_TRUE(Texts().empty());
 }
 

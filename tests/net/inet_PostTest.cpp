@@ -1,5 +1,9 @@
 #include "inet_Fixture.h"
 
+#include <QTimer>
+
+#include <chrono>
+
 namespace brevanto::test {
 namespace {
 
@@ -53,6 +57,25 @@ TEST_F(InetPostTest, LetsTheEventQueueRunAfterEveryChunk)
 
     EXPECT_EQ(inet.InetPost(kPath, "A=1"), reply);
     EXPECT_GE(ui.ProcessEventsWithUserInputCalls(), 3) << "3000 bytes are at least three chunks";
+}
+
+TEST_F(InetPostTest, ARequestStartedWhileAPostIsReadLeavesBothRepliesWhole)
+{
+    using namespace std::chrono_literals;
+    const QByteArray postReply(4000, 'p');
+    const QByteArray getReply(3000, 'g');
+    emulator.SetRawReply(kPath, RawReply{200, "text/plain", postReply, {}});
+    emulator.SetRawReply("/news.pl", RawReply{200, "text/plain", getReply, {}});
+    emulator.InjectFault(kPath, Fault{FaultKind::Slow, 0, 500, 40ms, {}, 1});
+    QByteArray nested;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] { nested = inet.InetGet(emulator.Host(), "/news.pl"); });
+    timer.start(60);
+
+    EXPECT_EQ(inet.InetPost(kPath, "A=1"), postReply);
+    EXPECT_EQ(nested, getReply) << "the timer fired while the post was read";
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(InetPostTest, ABrokenTransferGivesThePartReadWithoutAMessage)

@@ -22,6 +22,8 @@ TEST(InetUrlTextTest, UrlEncodeKeepsLettersDigitsAndCyrillicBytes)
         {QStringLiteral("\r\n\t"), "%0D%0A%09"},
         {QStringLiteral("«№»"), "%AB%B9%BB"},
         {QStringLiteral("АЯая"), "\xC0\xDF\xE0\xFF"},
+        // A character Windows-1251 cannot hold goes as the substitute byte.
+        {QStringLiteral("a中€b"), "a%1A%88b"},
     };
     for (const auto& [text, encoded] : cases) {
         SCOPED_TRACE(text.toStdString());

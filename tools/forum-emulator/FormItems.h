@@ -15,7 +15,6 @@ class FormItems final {
 public:
     explicit FormItems(const QByteArray& encoded);
 
-    [[nodiscard]] bool Empty() const { return items_.empty(); }
     // Key of the first item (the selector of a messages request).
     [[nodiscard]] QByteArray FirstKey() const;
     [[nodiscard]] bool Has(const QByteArray& key) const;

@@ -94,7 +94,7 @@ private:
     [[nodiscard]] Reply PostReadMark(const RecordedRequest& request);
     [[nodiscard]] Reply GetVersion() const;
     [[nodiscard]] Reply GetNews() const;
-    [[nodiscard]] QByteArray MessageBlock(const ForumMessage& message) const;
+    static void AppendMessageBlock(QByteArray& out, const ForumMessage& message);
     [[nodiscard]] QByteArray BookmarkBlocks(int knownMaxId, int knownChange) const;
 
     mutable std::mutex mutex_;

@@ -53,7 +53,7 @@ struct Fault final {
     qint64 size = 0;
     std::chrono::milliseconds delay{0};
     QString text;            // error text for ErrorReply
-    int times = 1;           // how many replies it affects; -1: until cleared
+    int times = 1;           // how many replies it affects; -1 (any negative): until cleared
 };
 
 class Forum;
@@ -85,7 +85,8 @@ public:
     void SetRawReply(const QByteArray& path, const RawReply& reply);
     void ClearRawReplies();
 
-    // Inject a fault into the next replies for `path` (empty: any path).
+    // Inject a fault into the next replies for `path` (empty: any path). Faults apply in the
+    // order injected: a reply gets the first one still pending for its path.
     void InjectFault(const QByteArray& path, const Fault& fault);
     void ClearFaults();
 

@@ -62,7 +62,6 @@ quint16 ForumEmulatorImpl::Start(quint16 port)
     if (server_)
         return port_;
     auto server = std::make_unique<LoopbackServer>();
-    server->set_keep_alive_max_count(100);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request, response);
     };
@@ -130,6 +129,8 @@ void ForumEmulatorImpl::ClearRawReplies()
 
 void ForumEmulatorImpl::InjectFault(const QByteArray& path, const Fault& fault)
 {
+    if (fault.times == 0)
+        return;
     std::lock_guard lock(mutex_);
     faults_.emplace_back(path, fault);
 }

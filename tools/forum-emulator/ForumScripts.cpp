@@ -97,12 +97,14 @@ std::optional<Reply> Forum::Answer(const RecordedRequest& request)
     return std::nullopt;
 }
 
-QByteArray Forum::MessageBlock(const ForumMessage& message) const
+// Appended piece by piece: a reply may hold tens of thousands of blocks.
+void Forum::AppendMessageBlock(QByteArray& out, const ForumMessage& message)
 {
-    return "<MSG>" + Element("ID", Number(message.id)) + Element("PID", Number(message.parentId))
-        + Element("TID", Number(message.themeId)) + Element("AUTH", Windows1251(message.author))
-        + Element("DATE", ServerDate(message.date)) + Element("SUBJ", EscapedText(message.subject))
-        + Element("TEXT", EscapedText(message.text)) + "</MSG>";
+    out.append("<MSG><ID>").append(Number(message.id)).append("</ID><PID>");
+    out.append(Number(message.parentId)).append("</PID><TID>").append(Number(message.themeId));
+    out.append("</TID><AUTH>").append(Windows1251(message.author)).append("</AUTH><DATE>");
+    out.append(ServerDate(message.date)).append("</DATE><SUBJ>").append(EscapedText(message.subject));
+    out.append("</SUBJ><TEXT>").append(EscapedText(message.text)).append("</TEXT></MSG>\r\n");
 }
 
 Reply Forum::GetMessages(const RecordedRequest& request)
@@ -173,8 +175,12 @@ Reply Forum::GetMessages(const RecordedRequest& request)
                 + "</CMSG>" + CrLf;
         }
     }
+    qsizetype expected = body.size();
     for (const ForumMessage* message : selected)
-        body += MessageBlock(*message) + CrLf;
+        expected += 160 + message->subject.size() + message->text.size();
+    body.reserve(expected + 4096);
+    for (const ForumMessage* message : selected)
+        AppendMessageBlock(body, *message);
     QStringList present = present_;
     // An automatic refresh runs while the member is away: it does not make them present.
     if (member && !query.Has("AUTO") && !present.contains(login_))
@@ -217,7 +223,7 @@ Reply Forum::GetOneMessage(const RecordedRequest& request) const
     if (it == messages_.end())
         reply.body = Element("ERROR", Windows1251(QStringLiteral("Сообщение не найдено"))) + CrLf;
     else
-        reply.body = MessageBlock(it->second) + CrLf;
+        AppendMessageBlock(reply.body, it->second);
     return reply;
 }
 

@@ -18,8 +18,7 @@ namespace {
 
 constexpr int PollStepMs = 20;
 constexpr int IoTimeoutMs = 10000;
-constexpr int KeepAliveTimeoutMs = 5000;
-constexpr size_t KeepAliveMaxRequests = 100;
+constexpr size_t Workers = 16;
 
 bool WaitFor(socket_t sock, short events, int timeoutMs)
 {
@@ -123,7 +122,11 @@ thread_local SocketStream* currentStream = nullptr;
 
 } // namespace
 
-LoopbackServer::LoopbackServer() = default;
+LoopbackServer::LoopbackServer()
+{
+    // Idle keep-alive connections each hold a worker; tests open many clients.
+    new_task_queue = [] { return new httplib::ThreadPool(Workers); };
+}
 
 void LoopbackServer::DropCurrentConnection()
 {
@@ -136,7 +139,7 @@ bool LoopbackServer::ShuttingDown() const { return svr_sock_ == INVALID_SOCKET; 
 bool LoopbackServer::WaitForNextRequest(socket_t sock) const
 {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(KeepAliveTimeoutMs);
+    const auto deadline = steady_clock::now() + seconds(keep_alive_timeout_sec_);
     while (!ShuttingDown() && steady_clock::now() < deadline) {
         if (WaitFor(sock, POLLIN, PollStepMs))
             return true;
@@ -149,7 +152,7 @@ bool LoopbackServer::process_and_close_socket(socket_t sock)
     SocketStream stream(sock);
     currentStream = &stream;
     bool ok = false;
-    for (size_t left = KeepAliveMaxRequests; left > 0; --left) {
+    for (size_t left = keep_alive_max_count_; left > 0; --left) {
         if (!stream.HasBufferedInput() && !WaitForNextRequest(sock))
             break;
         bool closed = false;

@@ -8,13 +8,14 @@ namespace brevanto::emulator {
 QByteArray Windows1251(const QString& text)
 {
     // Characters outside the code page become "?" (the encoder's default replacement).
-    QStringEncoder encoder("windows-1251");
+    // Opening the converter costs more than a short conversion: one per thread.
+    thread_local QStringEncoder encoder("windows-1251");
     return encoder.encode(text);
 }
 
 QString FromWindows1251(const QByteArray& bytes)
 {
-    QStringDecoder decoder("windows-1251");
+    thread_local QStringDecoder decoder("windows-1251");
     return decoder.decode(bytes);
 }
 

@@ -1,4 +1,6 @@
 // forum-emulator: the forum's server scripts on 127.0.0.1, serving a generated demo forum.
+#include "DemoForum.h"
+#include "Forum.h"
 #include "ForumEmulator.h"
 
 #include <QString>
@@ -14,6 +16,9 @@ namespace {
 
 struct Options final {
     quint16 port = 0;
+    int themes = 40;
+    quint32 seed = 1;
+    QString linkHost;
     QString login = QStringLiteral("demo");
     QString password = QStringLiteral("demo");
 };
@@ -21,12 +26,22 @@ struct Options final {
 void PrintHelp()
 {
     std::puts(
-        "Usage: forum-emulator [--port PORT] [--login L] [--password P]\n"
+        "Usage: forum-emulator [--port PORT] [--themes N] [--seed S] [--link-host H]\n"
+        "                      [--login L] [--password P]\n"
         "\n"
-        "Serves the forum's client scripts on 127.0.0.1 until SIGINT or SIGTERM.\n"
+        "Serves the forum's client scripts on 127.0.0.1 with a generated Russian-language\n"
+        "demo forum until SIGINT or SIGTERM. Point the client's Host setting at the\n"
+        "printed address.\n"
         "\n"
-        "  --port PORT      TCP port to listen on; 0 (default) picks a free one and\n"
-        "                   prints \"listening on 127.0.0.1:PORT\"\n"
+        "  --port PORT      TCP port to listen on; 0 (default) picks a free one. Either way\n"
+        "                   one line \"listening on 127.0.0.1:PORT\" is printed\n"
+        "  --themes N       number of themes of the demo forum (default 40), answered\n"
+        "                   over the last 60 days\n"
+        "  --seed S         seed of the generator: the same seed gives the same forum\n"
+        "                   (default 1)\n"
+        "  --link-host H    host written into the messages' links to other messages and\n"
+        "                   themes (default: the emulator's own 127.0.0.1:PORT); picture\n"
+        "                   links always name the emulator, which serves the pictures\n"
         "  --login L        the member's login the forum accepts (default: demo)\n"
         "  --password P     that member's password (default: demo)\n"
         "  --help           this text\n");
@@ -63,6 +78,22 @@ Options Parse(int argc, char** argv)
                 std::exit(EXIT_FAILURE);
             }
             options.port = static_cast<quint16>(*port);
+        } else if (arg == "--themes") {
+            const auto themes = Number(value, 100000);
+            if (!themes) {
+                std::fprintf(stderr, "forum-emulator: bad number of themes: %s\n", value);
+                std::exit(EXIT_FAILURE);
+            }
+            options.themes = static_cast<int>(*themes);
+        } else if (arg == "--seed") {
+            const auto seed = Number(value, 4294967295L);
+            if (!seed) {
+                std::fprintf(stderr, "forum-emulator: bad seed: %s\n", value);
+                std::exit(EXIT_FAILURE);
+            }
+            options.seed = static_cast<quint32>(*seed);
+        } else if (arg == "--link-host") {
+            options.linkHost = QString::fromLocal8Bit(value);
         } else if (arg == "--login") {
             options.login = QString::fromLocal8Bit(value);
         } else if (arg == "--password") {
@@ -92,6 +123,13 @@ int main(int argc, char** argv)
     emulator.SetCredentials(options.login, options.password);
     try {
         const quint16 port = emulator.Start(options.port);
+        brevanto::emulator::DemoOptions demo;
+        demo.themes = options.themes;
+        demo.seed = options.seed;
+        demo.host = emulator.Host();
+        demo.linkHost = options.linkHost;
+        demo.login = options.login;
+        brevanto::emulator::FillDemoForum(emulator.GetForum(), demo);
         std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(port));
         std::fflush(stdout);
     } catch (const std::exception& e) {

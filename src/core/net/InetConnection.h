@@ -40,6 +40,7 @@ public:
 
     // A request for path (query included), not yet sent; nullptr when path does not start
     // with "/". A body is sent as it is; without one a POST declares an empty body.
+    // One request at a time: the proxy's questions go to the request that exists.
     [[nodiscard]] std::unique_ptr<InetExchange> Request(InetVerb verb, QByteArrayView path, InetCaching caching,
                                                         std::optional<QByteArray> body = std::nullopt);
 

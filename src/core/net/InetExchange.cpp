@@ -31,9 +31,6 @@ InetExchange::InetExchange(QNetworkAccessManager& manager, const QNetworkRequest
     , body_(std::move(body))
     , credentials_(std::move(credentials))
 {
-    // Credentials Qt remembers from an earlier request would be sent again without asking,
-    // past the limit of two sends.
-    manager_.clearAccessCache();
     if (verb_ == InetVerb::Post && !body_)
         request_.setHeader(QNetworkRequest::ContentLengthHeader, 0);
     connectTimer_.setSingleShot(true);

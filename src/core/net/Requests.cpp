@@ -1,32 +1,10 @@
 #include "net/Requests.h"
 
-#include "net/ServerText.h"
+#include "net/InetUrlText.h"
 
 namespace brevanto {
 
 namespace {
-
-// Form encoding of a value: blank as "+", Latin letters, digits and the bytes 192..255
-// (Cyrillic letters) as they are, every other byte as "%XX".
-QByteArray Encode(const QString& value)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    QByteArray result;
-    for (const char c : EncodeServerText(value)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == ' ') {
-            result += '+';
-        } else if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-                   || byte >= 192) {
-            result += c;
-        } else {
-            result += '%';
-            result += kHex[byte >> 4];
-            result += kHex[byte & 0x0F];
-        }
-    }
-    return result;
-}
 
 QByteArray Number(qint32 value)
 {
@@ -35,7 +13,7 @@ QByteArray Number(qint32 value)
 
 QByteArray Credentials(const QString& login, const QString& password)
 {
-    return "USER=" + Encode(login) + "&PASSWORD=" + Encode(password);
+    return "USER=" + UrlEncode(login) + "&PASSWORD=" + UrlEncode(password);
 }
 
 const QByteArray kClientScripts = "/cgi-bin/board/client/";
@@ -66,19 +44,19 @@ QByteArray MessagesRequest(QByteArrayView selector, const DownloadIdentity& iden
 {
     QByteArray request = kClientScripts + "get_messages.pl?" + selector.toByteArray();
     if (!identity.Login.isEmpty()) {
-        request += "&USER=" + Encode(identity.Login) + "&LCID=" + Number(identity.LastChangedMsgId);
+        request += "&USER=" + UrlEncode(identity.Login) + "&LCID=" + Number(identity.LastChangedMsgId);
         if (!identity.Password.isEmpty()) {
-            request += "&PASS=" + Encode(identity.Password) + "&BMID=" + Number(identity.MaxBookmarkId)
+            request += "&PASS=" + UrlEncode(identity.Password) + "&BMID=" + Number(identity.MaxBookmarkId)
                 + "&BMCID=" + Number(identity.LastChangedBookmarkId);
         }
     }
-    return request + "&CV=" + Encode(clientVersion) + '&' + stamp.toByteArray();
+    return request + "&CV=" + UrlEncode(clientVersion) + '&' + stamp.toByteArray();
 }
 
 QByteArray RefetchMessageRequest(qint32 messageId, const QString& login, const QString& password)
 {
-    return kClientScripts + "get_messages.pl?MSG_ID=" + Number(messageId) + "&USER=" + Encode(login)
-        + "&PASS=" + Encode(password);
+    return kClientScripts + "get_messages.pl?MSG_ID=" + Number(messageId) + "&USER=" + UrlEncode(login)
+        + "&PASS=" + UrlEncode(password);
 }
 
 QByteArray LastChangeRequest()
@@ -113,10 +91,10 @@ QByteArray ReadMarkPath()
 
 QByteArray PostMessageBody(const MessagePost& post, QByteArrayView stamp)
 {
-    QByteArray body = Credentials(post.Author, post.Password) + "&REPLYTO_ID=" + Encode(QString::number(post.ParentId))
-        + "&SUBJ=" + Encode(post.Subj);
+    QByteArray body = Credentials(post.Author, post.Password) + "&REPLYTO_ID=" + UrlEncode(QString::number(post.ParentId))
+        + "&SUBJ=" + UrlEncode(post.Subj);
     if (!post.Text.isEmpty())
-        body += "&TEXT=" + Encode(post.Text);
+        body += "&TEXT=" + UrlEncode(post.Text);
     return body + '&' + stamp.toByteArray();
 }
 
@@ -131,9 +109,9 @@ QByteArray PostBookmarkBody(const QString& login, const QString& password, const
             body += "&THEME=" + Number(*post.ThemeId);
         else
             body += "&MSG=" + (post.MessageId ? Number(*post.MessageId) : QByteArray());
-        body += "&DESCR=" + Encode(post.Descr);
+        body += "&DESCR=" + UrlEncode(post.Descr);
         if (post.Group)
-            body += "&GROUP=" + Encode(*post.Group);
+            body += "&GROUP=" + UrlEncode(*post.Group);
     } else {
         body += "&DEL";
     }
@@ -142,7 +120,7 @@ QByteArray PostBookmarkBody(const QString& login, const QString& password, const
 
 QByteArray ReadMarkBody(const QString& login, const QString& password, qint32 highestId, QByteArrayView stamp)
 {
-    return Credentials(login, password) + "&ID=" + Encode(QString::number(highestId)) + '&' + stamp.toByteArray();
+    return Credentials(login, password) + "&ID=" + UrlEncode(QString::number(highestId)) + '&' + stamp.toByteArray();
 }
 
 } // namespace brevanto

@@ -10,8 +10,8 @@
 namespace brevanto {
 
 // Requests to the forum server's scripts: paths with their queries and form bodies, as the
-// Windows-1251 bytes that go on the wire. Texts are form-encoded here; numbers go as decimal
-// text; stamp is RequestStamp(); clientVersion is ClientVersion().
+// Windows-1251 bytes that go on the wire. Texts are form-encoded here (UrlEncode); numbers go
+// as decimal text; stamp is RequestStamp(); clientVersion is ClientVersion().
 
 // Selectors of the messages download.
 [[nodiscard]] QByteArray MessagesSelectorFromId(qint32 lastId, bool automatic);

@@ -1,5 +1,7 @@
 #include "net/TagCursor.h"
 
+#include "net/FindBytes.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -19,6 +21,7 @@ TagCursor::TagCursor(QByteArray text)
 {
     if (!text_.isEmpty())
         present_.emplace(0, text_.size());
+    finger_ = present_.begin();
 }
 
 QByteArray TagCursor::Extract(QByteArrayView name)
@@ -72,7 +75,7 @@ qsizetype TagCursor::Find(QByteArrayView pattern, qsizetype from) const
         const qsizetype pos = std::max(from, range->first);
         const qsizetype end = range->second;
         if (end - pos >= length) {
-            const qsizetype index = QByteArrayView(text_.constData() + pos, end - pos).indexOf(pattern);
+            const qsizetype index = FindBytes(QByteArrayView(text_.constData() + pos, end - pos), pattern);
             if (index >= 0)
                 return pos + index;
         }
@@ -104,12 +107,23 @@ bool TagCursor::MatchesAcross(Ranges::const_iterator range, qsizetype pos, QByte
 
 TagCursor::Ranges::const_iterator TagCursor::RangeAt(qsizetype pos) const
 {
+    if (finger_ != present_.end() && finger_->first <= pos) {
+        if (pos < finger_->second)
+            return finger_;
+        const auto next = std::next(finger_);
+        if (next == present_.end() || pos < next->first)
+            return next;
+        if (pos < next->second)
+            return finger_ = next;
+    }
     auto range = present_.upper_bound(pos);
     if (range != present_.begin()) {
         const auto before = std::prev(range);
         if (before->second > pos)
-            return before;
+            range = before;
     }
+    if (range != present_.end())
+        finger_ = range;
     return range;
 }
 
@@ -139,13 +153,17 @@ qsizetype TagCursor::SkipLineEnds(qsizetype pos) const
 
 qsizetype TagCursor::Back(qsizetype pos, qsizetype count) const
 {
-    auto range = present_.lower_bound(pos);
+    auto range = RangeAt(pos);
+    if (range != present_.end() && range->first < pos) {
+        if (count <= pos - range->first)
+            return pos - count;
+        count -= pos - range->first;
+    }
     while (range != present_.begin()) {
         --range;
-        const qsizetype end = std::min(range->second, pos);
-        const qsizetype available = end - range->first;
+        const qsizetype available = range->second - range->first;
         if (count <= available)
-            return end - count;
+            return range->second - count;
         count -= available;
     }
     return 0;
@@ -168,12 +186,15 @@ QByteArray TagCursor::Gather(qsizetype from, qsizetype to) const
 
 void TagCursor::Remove(qsizetype from, qsizetype to)
 {
-    auto range = std::prev(present_.upper_bound(from));
+    // from is present, so this is the range holding it.
+    const auto holding = RangeAt(from);
+    auto range = present_.erase(holding, holding);
+    finger_ = present_.end();
     if (range->first < from) {
         const qsizetype end = range->second;
         range->second = from;
         if (to < end) {
-            present_.emplace_hint(std::next(range), to, end);
+            finger_ = present_.emplace_hint(std::next(range), to, end);
             return;
         }
         ++range;
@@ -183,8 +204,9 @@ void TagCursor::Remove(qsizetype from, qsizetype to)
     if (range != present_.end() && range->first < to) {
         const qsizetype end = range->second;
         range = present_.erase(range);
-        present_.emplace_hint(range, to, end);
+        range = present_.emplace_hint(range, to, end);
     }
+    finger_ = range;
 }
 
 } // namespace brevanto

@@ -52,6 +52,9 @@ private:
     QByteArray text_;
     Ranges present_;
     std::vector<Hint> hints_;
+    // The range found last: the next look-up is almost always there or right after it, which
+    // keeps a long walk from paying a tree search per step. Never an erased range.
+    mutable Ranges::const_iterator finger_;
 };
 
 } // namespace brevanto

@@ -28,7 +28,6 @@ public:
     void SetValue(const QVariant& value) { m_value = value; }
     void Clear() { m_value = QVariant(); }
     [[nodiscard]] const QVariant& Value() const { return m_value; }
-    [[nodiscard]] bool IsNull() const { return m_value.isNull(); }
 
 private:
     QString m_name;
@@ -47,8 +46,6 @@ public:
     ~SqlQuery();
     SqlQuery(const SqlQuery&) = delete;
     SqlQuery& operator=(const SqlQuery&) = delete;
-
-    [[nodiscard]] Connection& Database() { return m_connection; }
 
     QStringList& SQL() { return m_sql; }
     [[nodiscard]] const QStringList& SQL() const { return m_sql; }
