@@ -6,17 +6,15 @@
 
 #include "app/Activity.h"
 #include "app/ClientSettings.h"
-#include "app/DatabaseLocation.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsPaths.h"
 #include "app/SingleInstanceGuard.h"
-#include "app/Versions.h"
+#include "app/StartUp.h"
 #include "board/ImageCache.h"
 #include "board/ImageCacheFolder.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "store/Common.h"
 #include "store/CommonDataModule.h"
-#include "store/DbError.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
@@ -48,28 +46,6 @@ PlatformPaths ClientPaths(const QString& settingsFile)
         paths.executable = file.absolutePath() + u'/' + file.completeBaseName();
     }
     return paths;
-}
-
-void OpenDatabase(TCDM& cdm, const ClientSettings& settings)
-{
-    const QString path = settings.DBPath + DatabaseFileName();
-    try {
-        cdm.Open(path, settings.DBUser, settings.DBPassword);
-    } catch (const DbError&) {
-        cdm.Open(LocalServerDatabaseName(settings.DBPath), settings.DBUser, settings.DBPassword);
-    }
-}
-
-QString DatabaseProblem(TCDM& cdm)
-{
-    SqlQuery& query = cdm.iqQuery;
-    query.SetSQL(QStringLiteral("select db_version_minor, db_version_major from settings where id = 1"));
-    query.Open();
-    std::optional<Version> stored;
-    if (!query.Eof())
-        stored = Version{query.Field(1).toInt(), query.Field(0).toInt()};
-    query.Close();
-    return DatabaseVersionProblem(stored);
 }
 
 } // namespace
@@ -105,32 +81,26 @@ int main(int argc, char** argv)
     try {
         HeadlessSettingsWindow window;
         LoadSettings(settings, window, settingsFile);
-        ReadDatabaseSettings(settings, paths);
     } catch (const std::exception& e) {
         Complain(QStringLiteral("cannot read the settings file ") + settingsFile + QStringLiteral(": ")
                  + QString::fromUtf8(e.what()));
         return kBadSetup;
     }
 
+    HeadlessUiHost ui(options->FirstDate);
     TCDM cdm;
     try {
-        OpenDatabase(cdm, settings);
-        const QString problem = DatabaseProblem(cdm);
-        if (!problem.isEmpty()) {
-            Complain(problem);
+        if (!ConnectDatabase(cdm, settings, ui, paths) || !CheckDatabaseVersion(cdm, ui))
             return kBadSetup;
-        }
-        cdm.PrepareQueries();
     } catch (const std::exception& e) {
         Complain(QStringLiteral("cannot open the database in ") + settings.DBPath + QStringLiteral(": ")
                  + QString::fromUtf8(e.what()));
         return kBadSetup;
     }
 
-    HeadlessUiHost ui(options->FirstDate);
     ActivityState activity;
-    Inet inet(settings, ui);
-    ImageCache images(cdm, settings, inet, ImageCacheFolderFor(settingsFile));
+    UnitInet inet(settings, ui);
+    ImageCache images(cdm, settings, inet, ui, ImageCacheFolderFor(settingsFile));
     HeadlessBoard board;
     SyncEngine engine(settings, cdm, ui, activity, inet, images, board);
     ProgressPrinter printer(engine.Status());

@@ -9,7 +9,7 @@
 
 namespace brevanto {
 
-bool CheckClientVersion(const ClientSettings& settings, Inet& inet, UiHost& ui, const TransferProgress& progress)
+bool CheckClientVersion(const ClientSettings& settings, UnitInet& inet, UiHost& ui, const TransferProgress& progress)
 {
     const QByteArray reply = inet.InetGet(settings.Host, VersionRequest(RequestStamp()), progress);
     if (reply.isEmpty())

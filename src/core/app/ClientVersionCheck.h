@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 
 namespace brevanto {
 
@@ -9,7 +9,7 @@ class UiHost;
 
 // Asks the server for the current client version. False when the server could not be asked (the
 // transport has told the member why) or announces a newer client (an error box says so).
-[[nodiscard]] bool CheckClientVersion(const ClientSettings& settings, Inet& inet, UiHost& ui,
+[[nodiscard]] bool CheckClientVersion(const ClientSettings& settings, UnitInet& inet, UiHost& ui,
                                       const TransferProgress& progress);
 
 } // namespace brevanto

@@ -2,6 +2,8 @@
 
 #include "app/ClientSettings.h"
 #include "store/CommonDataModule.h"
+#include "app/UiHost.h"
+#include "net/InetConnection.h"
 #include "net/ServerText.h"
 #include "store/DbError.h"
 
@@ -16,6 +18,9 @@ constexpr qsizetype kMaxHost = 255;
 constexpr qsizetype kMaxPath = 2000;
 // Room for "[n]" and for the bytes of Cyrillic names within a file system's 255.
 constexpr qsizetype kMaxBaseName = 100;
+constexpr qint64 kChunk = 1024;
+
+QString CannotConnectText() { return QStringLiteral("Невозможно соединиться с сервером!"); }
 
 bool Storable(const QString& host, const QString& path)
 {
@@ -36,7 +41,7 @@ QString UpperLatin(const QString& text)
 
 QString CacheFileBaseName(const QString& path)
 {
-    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    QString name = UrlFileName(path);
     for (QChar& ch : name) {
         if (ch == u'\\' || ch.unicode() < 0x20)
             ch = u'_';
@@ -47,10 +52,11 @@ QString CacheFileBaseName(const QString& path)
     return name;
 }
 
-ImageCache::ImageCache(TCDM& cdm, const ClientSettings& settings, Inet& inet, QString folder)
+ImageCache::ImageCache(TCDM& cdm, const ClientSettings& settings, UnitInet& inet, UiHost& ui, QString folder)
     : cdm_(cdm)
     , settings_(settings)
     , inet_(inet)
+    , ui_(ui)
     , folder_(std::move(folder))
 {
 }
@@ -171,6 +177,8 @@ QString ImageCache::RegisterCachedImage(const QString& host, const QString& path
 bool ImageCache::DownloadImage(const QString& host, const QString& path, QByteArray& stream, bool silent,
                                const TransferProgress& progress)
 {
+    if (!inet_.PassConnectionGuard())
+        return false;
     stream.clear();
     if (const std::optional<QString> name = FindCachedImage(host, path)) {
         QFile file(FilePath(*name));
@@ -181,11 +189,40 @@ bool ImageCache::DownloadImage(const QString& host, const QString& path, QByteAr
         RemoveCachedImage(host, path);
     }
 
+    const std::unique_ptr<InetConnection> connection = inet_.OpenConnection(host);
+    if (!connection) {
+        if (!silent)
+            ui_.ShowError(CannotConnectText());
+        return false;
+    }
     const QByteArray wirePath = EncodeServerText(path);
-    if (settings_.CheckImageSize && !inet_.CheckImageContent(host, wirePath))
+    if (settings_.CheckImageSize && !inet_.CheckImageContent(*connection, wirePath))
         return false;
-    if (!inet_.FetchPicture(host, wirePath, stream, silent, progress))
+    // The platform's cache may serve a picture.
+    const std::unique_ptr<InetExchange> exchange = connection->Request(InetVerb::Get, wirePath, InetCaching::Allowed);
+    if (!exchange || !exchange->Send(InetInput::Allowed)) {
+        if (!silent)
+            ui_.ShowError(CannotConnectText());
         return false;
+    }
+    const QString caption = QStringLiteral("Загрузка ") + UrlFileName(path) + u' ';
+    QByteArray chunk;
+    for (;;) {
+        const InetExchange::Read read = exchange->ReadChunk(chunk, kChunk, InetInput::Allowed);
+        if (read == InetExchange::Read::End)
+            break;
+        if (read == InetExchange::Read::Failed) {
+            if (!silent)
+                ui_.ShowError(QStringLiteral("Ошибка передачи данных"));
+            break;
+        }
+        stream += chunk;
+        if (progress)
+            progress(caption, stream.size(), 0);
+        ui_.ProcessEvents(false);
+    }
+    if (progress)
+        progress(QString(), 0, 0);
 
     const QString name = RegisterCachedImage(host, path);
     if (!name.isEmpty()) {

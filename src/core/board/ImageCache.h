@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/MarkupPictures.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,13 +11,14 @@ namespace brevanto {
 
 struct ClientSettings;
 class TCDM;
+class UiHost;
 
 // The picture cache: files in one folder, indexed by the table IMAGES under the picture's host and
 // path with their Latin letters upper-cased. Every index operation commits after changing rows.
 class ImageCache final : public ImageCacheLookup {
 public:
     // folder: the cache folder, ending with a separator (see ImageCacheFolderFor).
-    ImageCache(TCDM& cdm, const ClientSettings& settings, Inet& inet, QString folder);
+    ImageCache(TCDM& cdm, const ClientSettings& settings, UnitInet& inet, UiHost& ui, QString folder);
 
     [[nodiscard]] const QString& Folder() const { return folder_; }
 
@@ -39,7 +40,8 @@ private:
 
     TCDM& cdm_;
     const ClientSettings& settings_;
-    Inet& inet_;
+    UnitInet& inet_;
+    UiHost& ui_;
     QString folder_;
 };
 

@@ -5,7 +5,7 @@
 #include "app/ClientSettings.h"
 #include "app/UiHost.h"
 #include "board/ImageCache.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "net/ReplyReader.h"
 #include "net/RequestStamp.h"
 #include "net/Requests.h"
@@ -38,7 +38,7 @@ QString OverLongField(const RMsgRecord& record)
 
 } // namespace
 
-SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, Inet& inet,
+SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
                        ImageCache& images, SyncBoard& board, QObject* parent)
     : QObject(parent)
     , settings_(settings)

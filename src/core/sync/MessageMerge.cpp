@@ -7,12 +7,16 @@
 #include "store/Common.h"
 #include "store/CommonDataModule.h"
 #include "store/DbError.h"
+#include "net/ServerText.h"
+#include "sync/GetNextLog.h"
 #include "sync/SyncStatus.h"
 
 namespace brevanto {
 namespace {
 
 constexpr int kBatchSize = 100;
+// How much of a block that never ends goes to the log.
+constexpr qsizetype kLoggedTail = 4096;
 
 QSet<qint32> MessagesAbove(TCDM& cdm, int last)
 {
@@ -208,6 +212,13 @@ void SyncEngine::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds
         status_->SetProgressPosition(count);
         ui_.ProcessEvents(false);
     }
+    // A reply cut inside a block (a broken transfer, a zero byte) leaves a block that never ends:
+    // it is logged like an unreadable one, so that the loss is seen.
+    const QByteArray rest = reader.RemainingText();
+    const qsizetype open = rest.indexOf("<MSG>");
+    if (open >= 0)
+        AppendGetNextLog(QStringLiteral("The reply ends inside a message block"), 0,
+                         DecodeServerText(rest.mid(open, kLoggedTail)));
 }
 
 void SyncEngine::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)

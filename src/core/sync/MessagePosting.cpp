@@ -4,7 +4,7 @@
 #include "app/ClientSettings.h"
 #include "app/ClientVersionCheck.h"
 #include "app/UiHost.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "net/ProtocolError.h"
 #include "net/RequestStamp.h"
 #include "net/Requests.h"
@@ -84,29 +84,44 @@ bool SyncEngine::PostUnsentMessages()
 
 // The rows are taken before the first post: committing a renumbering closes every cursor, and the
 // posts let the event queue run. Each row is read again right before its post, since an earlier
-// post of this run may have renumbered its parent or deleted it.
+// post of this run may have renumbered its parent or deleted it. A message whose parent is still
+// waiting in this pass goes after it, so that it names the parent's server number: the server
+// knows nothing of a temporary one.
 void SyncEngine::PostPassRows(PostPass pass)
 {
-    for (const qint32 id : UnsentIds(cdm_, pass == PostPass::WithAnswers)) {
-        SqlQuery& message = cdm_.iqMessage;
-        message.ParamByName(QStringLiteral("ID")).SetValue(id);
-        message.Open();
-        UnsentRow row;
-        bool unsent = false;
-        {
-            const auto close = qScopeGuard([&] { message.Close(); });
-            if (!message.Eof()) {
-                unsent = message.FieldByName(QStringLiteral("IS_ANSWER")).toString() == QStringLiteral("T");
-                row.Id = id;
-                row.ParentId = message.FieldByName(QStringLiteral("PARENT_ID"));
-                row.Author = message.FieldByName(QStringLiteral("AUTHOR")).toString();
-                row.Subj = message.FieldByName(QStringLiteral("SUBJ")).toString();
-                row.Text = message.FieldByName(QStringLiteral("TEXT")).toString();
-            }
+    QList<qint32> queue = UnsentIds(cdm_, pass == PostPass::WithAnswers);
+    QSet<qint32> waiting(queue.cbegin(), queue.cend());
+    const qsizetype deferralLimit = queue.size() * queue.size();
+    qsizetype deferrals = 0;
+    while (!queue.isEmpty()) {
+        const qint32 id = queue.takeFirst();
+        std::optional<UnsentRow> row = ReadUnsentRow(id);
+        if (row && row->ParentId.toInt() != id && waiting.contains(row->ParentId.toInt())
+            && deferrals++ < deferralLimit) {
+            queue.append(id);
+            continue;
         }
-        if (unsent)
-            PostOneMessage(row, pass);
+        waiting.remove(id);
+        if (row)
+            PostOneMessage(*row, pass);
     }
+}
+
+std::optional<SyncEngine::UnsentRow> SyncEngine::ReadUnsentRow(qint32 id)
+{
+    SqlQuery& message = cdm_.iqMessage;
+    message.ParamByName(QStringLiteral("ID")).SetValue(id);
+    message.Open();
+    const auto close = qScopeGuard([&] { message.Close(); });
+    if (message.Eof() || message.FieldByName(QStringLiteral("IS_ANSWER")).toString() != QStringLiteral("T"))
+        return std::nullopt;
+    UnsentRow row;
+    row.Id = id;
+    row.ParentId = message.FieldByName(QStringLiteral("PARENT_ID"));
+    row.Author = message.FieldByName(QStringLiteral("AUTHOR")).toString();
+    row.Subj = message.FieldByName(QStringLiteral("SUBJ")).toString();
+    row.Text = message.FieldByName(QStringLiteral("TEXT")).toString();
+    return row;
 }
 
 void SyncEngine::PostOneMessage(const UnsentRow& row, PostPass pass)

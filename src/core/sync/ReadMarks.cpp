@@ -3,7 +3,7 @@
 #include "app/Activity.h"
 #include "app/ClientSettings.h"
 #include "app/UiHost.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "net/RequestStamp.h"
 #include "net/Requests.h"
 #include "store/Common.h"

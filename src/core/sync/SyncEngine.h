@@ -7,12 +7,14 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace brevanto {
 
 struct ClientSettings;
 class ActivityState;
 class ImageCache;
-class Inet;
+class UnitInet;
 class ReplyReader;
 class SyncBoard;
 class SyncStatus;
@@ -25,7 +27,7 @@ class UiHost;
 class SyncEngine final : public QObject {
     Q_OBJECT
 public:
-    SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, Inet& inet,
+    SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
                ImageCache& images, SyncBoard& board, QObject* parent = nullptr);
     ~SyncEngine() override;
 
@@ -76,6 +78,7 @@ private:
     void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
 
     void PostPassRows(PostPass pass);
+    [[nodiscard]] std::optional<UnsentRow> ReadUnsentRow(qint32 id);
     void PostOneMessage(const UnsentRow& row, PostPass pass);
     void ShowPostingError(int localId, int code, const QString& refusal, const QString& subj, const QString& text);
     [[nodiscard]] QByteArray DownloadRequest(const QByteArray& selector, int& bookmarkChangeId);
@@ -84,7 +87,7 @@ private:
     TCDM& cdm_;
     UiHost& ui_;
     ActivityState& activity_;
-    Inet& inet_;
+    UnitInet& inet_;
     ImageCache& images_;
     SyncBoard& board_;
     SyncStatus* status_ = nullptr;

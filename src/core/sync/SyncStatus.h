@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 
 #include <QObject>
 #include <QString>

@@ -1,0 +1,193 @@
+// The merge of a downloaded messages reply: messages per second into an empty copy and into a
+// copy of one million messages, against the raw prepared insert measured in the same run, and the
+// peak memory of the merge.
+#include "BenchOutput.h"
+#include "CopyGenerator.h"
+
+#include "app/Activity.h"
+#include "app/ClientSettings.h"
+#include "app/UiHost.h"
+#include "board/ImageCache.h"
+#include "net/UnitInet.h"
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+#include "store/Schema.h"
+#include "sync/SyncBoard.h"
+#include "sync/SyncEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace brevanto;
+using namespace brevanto::bench;
+
+namespace {
+
+const QString User = u"SYSDBA"_s;
+constexpr int kReplyMessages = 100000;
+constexpr int kThemeSize = 25;
+
+class QuietHost final : public UiHost {
+public:
+    Button MessageBox(BoxKind, const QString&, const QString& text, Buttons, Button defaultButton) override
+    {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return defaultButton;
+    }
+    std::optional<QDate> AskDate(const QString&, const QDate&) override { return std::nullopt; }
+    void SetBusyCursor(bool) override {}
+    void ProcessEvents(bool excludeUserInput) override
+    {
+        QCoreApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    }
+};
+
+class NoBoard final : public SyncBoard {
+public:
+    void BuildPage(int) override {}
+    void GoToFirstPage() override {}
+    void FillBookmarkGroups() override {}
+    [[nodiscard]] bool IsMinimised() const override { return false; }
+    [[nodiscard]] bool IsHiddenInTray() const override { return false; }
+    [[nodiscard]] int UnreadCount() const override { return 0; }
+    void UpdateTrayTip() override {}
+    void SetTrayAnimation(bool) override {}
+    void FocusBoard() override {}
+};
+
+
+// A reply as the server writes it: messages numbered from first on, in themes of 25.
+QByteArray Reply(int first, int count, const QString& text)
+{
+    QByteArray encodedText;
+    {
+        QStringEncoder encoder("windows-1251");
+        encodedText = encoder.encode(text);
+    }
+    QByteArray reply = "<QNT>" + QByteArray::number(count) + "</QNT>\r\n<MARK>0</MARK>\r\n";
+    reply.reserve(qsizetype(count) * (encodedText.size() + 200));
+    for (int id = first; id < first + count; ++id) {
+        const int theme = id - (id - first) % kThemeSize;
+        reply += "<MSG><ID>" + QByteArray::number(id) + "</ID><PID>" + QByteArray::number(id == theme ? 0 : id - 1)
+            + "</PID><TID>" + QByteArray::number(theme) + "</TID><AUTH>petr</AUTH><DATE>2026-12-01 10:"
+            + QByteArray::number(10 + id % 50) + ":00</DATE><SUBJ>\xD2\xE5\xEC\xE0 " + QByteArray::number(id)
+            + "</SUBJ><TEXT>" + encodedText + "</TEXT></MSG>\r\n";
+    }
+    reply += "<USERS>ivan,petr</USERS>\r\n<BDAYS></BDAYS>\r\n";
+    return reply;
+}
+
+double PeakRssMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void ResetPeakRss()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Merges the reply into the database at path; returns the wall time in ms.
+double Merge(const QString& path, const QByteArray& reply)
+{
+    TCDM cdm;
+    cdm.Open(path, User, QString());
+    cdm.PrepareQueries();
+    ClientSettings settings;
+    QuietHost ui;
+    ActivityState activity;
+    UnitInet inet(settings, ui);
+    QTemporaryDir images;
+    ImageCache cache(cdm, settings, inet, ui, images.path() + u'/');
+    NoBoard board;
+    SyncEngine engine(settings, cdm, ui, activity, inet, cache, board);
+    int bookmarkChange = 0;
+    const Timing timing = Time([&] { engine.MergeReply(reply, bookmarkChange); });
+    const int stored = QueryValue(cdm, u"select count(*) from messages"_s).toInt();
+    if (stored < kReplyMessages)
+        std::fprintf(stderr, "only %d messages stored\n", stored);
+    cdm.Close();
+    return timing.wallMs;
+}
+
+double RawInsert(const QString& path, int first, int count, const QString& text)
+{
+    TCDM cdm;
+    cdm.Open(path, User, QString());
+    cdm.PrepareQueries();
+    SqlQuery& q = cdm.iqInsertMessage;
+    const QDateTime date(QDate(2026, 12, 1), QTime(10, 0));
+    const Timing timing = Time([&] {
+        for (int id = first; id < first + count; ++id) {
+            const int theme = id - (id - first) % kThemeSize;
+            q.ParamByName(u"ID"_s).SetValue(id);
+            q.ParamByName(u"PARENT_ID"_s).SetValue(id == theme ? 0 : id - 1);
+            q.ParamByName(u"THEME_ID"_s).SetValue(theme);
+            q.ParamByName(u"AUTHOR"_s).SetValue(u"petr"_s);
+            q.ParamByName(u"DATE"_s).SetValue(date);
+            q.ParamByName(u"SUBJ"_s).SetValue(u"Тема"_s);
+            q.ParamByName(u"TEXT"_s).SetValue(text);
+            q.ParamByName(u"IS_ANSWER"_s).SetValue(u"F"_s);
+            q.ParamByName(u"READED"_s).SetValue(u"F"_s);
+            q.ExecSQL();
+        }
+        cdm.itMain.Commit();
+    });
+    cdm.Close();
+    return timing.wallMs;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const QString text = RussianText(11, 1024);
+    const QByteArray reply = Reply(1, kReplyMessages, text);
+    Report(u"merge_reply_mb"_s, reply.size() / 1048576.0);
+
+    const QString raw = QDir(folder.path()).filePath(u"raw.gdb"_s);
+    CreateDatabase(raw);
+    const double rawMs = RawInsert(raw, 1, kReplyMessages, text);
+    const double rawRate = kReplyMessages / (rawMs / 1000);
+    Report(u"merge_raw_insert_msgs_per_s"_s, rawRate);
+
+    const QString empty = QDir(folder.path()).filePath(u"empty.gdb"_s);
+    CreateDatabase(empty);
+    ResetPeakRss();
+    const double before = PeakRssMb();
+    const double emptyMs = Merge(empty, reply);
+    const double mergeRate = kReplyMessages / (emptyMs / 1000);
+    Report(u"merge_msgs_per_s"_s, mergeRate);
+    Report(u"merge_vs_raw_insert_ratio"_s, mergeRate / rawRate);
+    Report(u"merge_peak_rss_mb"_s, PeakRssMb());
+    Report(u"merge_peak_rss_growth_mb"_s, PeakRssMb() - before);
+
+    CopyShape shape;
+    const QString large = QDir(folder.path()).filePath(u"large.gdb"_s);
+    CopyOfCachedCopy(shape, large);
+    const QByteArray above = Reply(shape.messages + 1000, kReplyMessages, text);
+    {
+        TCDM cdm;
+        cdm.Open(large, User, QString());
+        ExecSql(cdm, u"update settings set last_id = (select max(id) from messages) where id = 1"_s, true);
+        cdm.Close();
+    }
+    const double largeMs = Merge(large, above);
+    Report(u"merge_msgs_per_s_1m"_s, kReplyMessages / (largeMs / 1000));
+    return 0;
+}

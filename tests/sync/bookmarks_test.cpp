@@ -1,0 +1,126 @@
+#include "SyncFixture.h"
+
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+
+#include <QTimer>
+
+using namespace brevanto;
+using namespace brevanto::test;
+
+namespace {
+
+struct LocalBookmark {
+    QString status;
+    QString descr;
+    QVariant group;
+};
+
+} // namespace
+
+class BookmarkSyncTest : public SyncTest {
+protected:
+    LocalBookmark Bookmark(int id)
+    {
+        SqlQuery query(cdm_.idMain);
+        query.SetSQL(QStringLiteral("select status, descr, group_name from bookmarks where id = :ID"));
+        query.ParamByName(QStringLiteral("ID")).SetValue(id);
+        query.Open();
+        LocalBookmark result;
+        if (!query.Eof())
+            result = {query.Field(0).toString(), query.Field(1).toString(), query.Field(2)};
+        query.Close();
+        return result;
+    }
+};
+
+TEST_F(BookmarkSyncTest, ServerNewsArriveInStepAndTheServersOwnChangesAreNotSentBack)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    const int onTheme = forum_.AddBookmark({0, 0, root, QStringLiteral("О'Брайен /< тема"), QStringLiteral("Группа"), {}});
+    const int onMessage = forum_.AddBookmark({0, root, 0, QStringLiteral("сообщение"), std::nullopt, {}});
+    const int doomed = forum_.AddBookmark({0, root, 0, QStringLiteral("удалим"), QStringLiteral("Г"), {}});
+
+    EXPECT_TRUE(engine_.RefreshMessages());
+    EXPECT_EQ(Bookmark(onTheme).status, QStringLiteral("O"));
+    EXPECT_EQ(Bookmark(onTheme).descr, QStringLiteral("О'Брайен /< тема"));
+    EXPECT_EQ(Value(QStringLiteral("select message_id from bookmarks where id = %1").arg(onTheme)), QVariant());
+    EXPECT_EQ(Bookmark(onMessage).group.toString(), QString());
+    EXPECT_FALSE(Bookmark(onMessage).group.isNull());
+    EXPECT_EQ(Value(QStringLiteral("select last_changed_bookmark_id from settings")).toInt(), 0);
+    EXPECT_EQ(CountRequests("post_bookmark.pl"), 0);
+
+    forum_.UpdateBookmark({onTheme, 0, root, QStringLiteral("новое описание"), QStringLiteral("Другая"), {}});
+    const int lastChange = forum_.DeleteBookmark(doomed);
+    server_.ClearRequests();
+
+    EXPECT_TRUE(engine_.RefreshMessages());
+    EXPECT_EQ(Bookmark(onTheme).descr, QStringLiteral("новое описание"));
+    EXPECT_EQ(Bookmark(onTheme).group.toString(), QStringLiteral("Другая"));
+    EXPECT_EQ(Bookmark(onTheme).status, QStringLiteral("O"));
+    EXPECT_EQ(Bookmark(doomed).status, QString());
+    EXPECT_EQ(Value(QStringLiteral("select last_changed_bookmark_id from settings")).toInt(), lastChange);
+    EXPECT_EQ(CountRequests("post_bookmark.pl"), 0);
+    EXPECT_TRUE(ui_.Boxes.empty());
+}
+
+TEST_F(BookmarkSyncTest, ChangeNumberOnlyGrowsAndUnknownChangedBookmarkIsInserted)
+{
+    CopyForumToLocal();
+    SetLastId(100);
+    Exec(QStringLiteral("update settings set last_changed_bookmark_id = 10"));
+    emulator::RawReply reply;
+    reply.body = "<QNT>0</QNT>\r\n"
+                 "<BM><ID>5</ID><MID></MID><TID>77</TID><DATE></DATE><DESCR>a</DESCR><GROUP>g</GROUP><CT>U</CT><CID>15</CID></BM>\r\n"
+                 "<BM><ID>6</ID><MID>78</MID><TID></TID><DATE></DATE><DESCR>b</DESCR><GROUP></GROUP><CT>U</CT><CID>12</CID></BM>\r\n"
+                 "<BM><ID>8</ID><MID></MID><TID>79</TID><DATE></DATE><DESCR>c</DESCR><GROUP></GROUP><CT></CT><CID></CID></BM>\r\n";
+    server_.SetRawReply("/cgi-bin/board/client/get_messages.pl", reply);
+
+    EXPECT_TRUE(engine_.ReceiveMessages("ID=100"));
+
+    EXPECT_EQ(Value(QStringLiteral("select last_changed_bookmark_id from settings")).toInt(), 15);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from bookmarks where status = 'O'")).toInt(), 3);
+    EXPECT_EQ(Value(QStringLiteral("select theme_id from bookmarks where id = 8")).toInt(), 79);
+    EXPECT_TRUE(Value(QStringLiteral("select message_id from bookmarks where id = 8")).isNull());
+}
+
+TEST_F(BookmarkSyncTest, LocalChangesGoUpNewChangedDeletedAndTheRowsSurviveOtherQueriesMeanwhile)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    const int changed = forum_.AddBookmark({0, root, 0, QStringLiteral("старое"), std::nullopt, {}});
+    const int removed = forum_.AddBookmark({0, root, 0, QStringLiteral("уйдёт"), std::nullopt, {}});
+    EXPECT_TRUE(engine_.RefreshMessages());
+    Exec(QStringLiteral("update bookmarks set descr = 'исправлено' where id = %1").arg(changed));
+    Exec(QStringLiteral("update bookmarks set status = 'D' where id = %1").arg(removed));
+    Exec(QStringLiteral("insert into bookmarks (id, theme_id, descr, group_name, status) values (-2, %1, 'новая', 'Избранное', 'N')")
+             .arg(root));
+    ASSERT_EQ(Bookmark(changed).status, QStringLiteral("U"));
+    server_.ClearRequests();
+    // Something else uses the shared query while the posts run.
+    QTimer::singleShot(0, &engine_, [&] { (void)Value(QStringLiteral("select count(*) from messages")); });
+
+    EXPECT_TRUE(engine_.RefreshMessages());
+
+    const auto posts = RequestsTo("post_bookmark.pl");
+    ASSERT_EQ(posts.size(), 3u);
+    QList<QByteArray> bodies;
+    for (const auto& p : posts)
+        bodies.append(p.body.left(p.body.lastIndexOf('&')));
+    EXPECT_TRUE(bodies.contains("USER=demo&PASSWORD=demo&THEME=" + QByteArray::number(root)
+                                + "&DESCR=\xED\xEE\xE2\xE0\xFF&GROUP=\xC8\xE7\xE1\xF0\xE0\xED\xED\xEE\xE5"));
+    EXPECT_TRUE(bodies.contains("USER=demo&PASSWORD=demo&ID=" + QByteArray::number(removed) + "&DEL"));
+    EXPECT_TRUE(bodies.contains("USER=demo&PASSWORD=demo&ID=" + QByteArray::number(changed) + "&MSG="
+                                + QByteArray::number(root) + "&DESCR=\xE8\xF1\xEF\xF0\xE0\xE2\xEB\xE5\xED\xEE&GROUP="))
+        << "a group stored empty (as the server's news leave it) still travels";
+    EXPECT_EQ(Bookmark(changed).status, QStringLiteral("O"));
+    EXPECT_EQ(Bookmark(removed).status, QString());
+    EXPECT_EQ(Bookmark(-2).status, QString());
+    const int fresh = removed + 1;
+    EXPECT_EQ(Bookmark(fresh).status, QStringLiteral("O"));
+    EXPECT_EQ(forum_.Bookmark(changed)->description, QStringLiteral("исправлено"));
+    EXPECT_FALSE(forum_.Bookmark(removed));
+    EXPECT_EQ(board_.BookmarkFills, 1);
+    EXPECT_EQ(activity_.Activity(), ActivityValue::Idle);
+}

@@ -1,0 +1,227 @@
+#include "app/ClientSettings.h"
+#include "app/IniFile.h"
+#include "app/SettingsFile.h"
+#include "app/SettingsWindow.h"
+#include "app/SingleInstanceGuard.h"
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+
+#include "Forum.h"
+#include "ForumEmulator.h"
+#include "TempDatabase.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace brevanto;
+using namespace brevanto::test;
+
+namespace {
+
+class NoWindow final : public SettingsWindow {
+public:
+    [[nodiscard]] bool AutoRefreshChecked() const override { return false; }
+    void SetAutoRefreshChecked(bool) override {}
+    void SetErrorHandlerActive(bool) override {}
+    void SetOnlineLabelVisible(bool) override {}
+    void SetInvisibleLabelVisible(bool) override {}
+    [[nodiscard]] bool IsShown() const override { return false; }
+    [[nodiscard]] QRect Bounds() const override { return {0, 0, 800, 600}; }
+    void SetBounds(const QRect&) override {}
+    [[nodiscard]] int MessagePaneHeight() const override { return 100; }
+    void SetMessagePaneHeight(int) override {}
+    [[nodiscard]] int BookmarkColumnCount() const override { return 0; }
+    [[nodiscard]] int BookmarkColumnWidth(int) const override { return 0; }
+    void SetBookmarkColumnWidth(int, int) override {}
+    void ApplyFontSize(int) override {}
+};
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// brevanto-sync as a scheduler runs it: its own process, the settings file naming the database
+// and the forum, the single-instance lock in a runtime folder of the test's own.
+class SyncToolTest : public ::testing::Test {
+protected:
+    SyncToolTest()
+        : forum_(server_.GetForum())
+    {
+        server_.Start();
+        forum_.SetVersion(QStringLiteral("2.31"));
+        ClientSettings settings;
+        settings.Host = server_.Host();
+        settings.Login = QStringLiteral("demo");
+        settings.Password = QStringLiteral("demo");
+        settingsFile_ = home_.filePath(QStringLiteral("BrevantoClient.ini"));
+        NoWindow window;
+        SaveSettings(settings, window, settingsFile_);
+        IniFile ini(settingsFile_);
+        ini.WriteString(QStringLiteral("DBPath"), QStringLiteral("Database"), db_.Folder() + u'/');
+    }
+
+    QProcess* Start(const QStringList& arguments)
+    {
+        auto* process = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(home_.path());
+        process->start(QString::fromLocal8Bit(BREVANTO_SYNC_TOOL),
+                       QStringList{QStringLiteral("--settings"), settingsFile_} + arguments);
+        process->waitForStarted();
+        return process;
+    }
+
+    ToolRun RunTool(const QStringList& arguments = {})
+    {
+        std::unique_ptr<QProcess> process(Start(arguments));
+        process->waitForFinished(120000);
+        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+                QString::fromLocal8Bit(process->readAllStandardOutput()),
+                QString::fromLocal8Bit(process->readAllStandardError())};
+    }
+
+    // Works on the database in this process; closed before the tool runs again.
+    template <typename F>
+    void WithDatabase(F&& work)
+    {
+        TCDM cdm;
+        db_.Open(cdm);
+        work(cdm);
+        cdm.Close();
+    }
+
+    emulator::ForumEmulator server_;
+    emulator::Forum& forum_;
+    TempDatabase db_;
+    QTemporaryDir home_;
+    QTemporaryDir runtime_;
+    QString settingsFile_;
+};
+
+TEST_F(SyncToolTest, ExitStatusAndOutputTellWhetherTheRefreshCompleted)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("x"));
+
+    ToolRun run = RunTool();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--first-date"))) << run.err.toStdString();
+
+    run = RunTool({QStringLiteral("--first-date"), QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Обработано 2 из 2"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Обновлено в "))) << run.out.toStdString();
+    WithDatabase([](TCDM& cdm) { EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from messages")).toInt(), 2); });
+
+    // A refused post is reported and kept.
+    WithDatabase([&](TCDM& cdm) {
+        ExecParams(cdm,
+                   QStringLiteral("insert into messages (id, parent_id, theme_id, author, message_date, subj, text, "
+                                  "is_answer, readed) values (-2, :P, :T, 'demo', current_timestamp, 'Re', 'y', 'T', 'T')"),
+                   {root, root}, true);
+    });
+    forum_.RefusePosts(7, QStringLiteral("Тема закрыта"));
+    run = RunTool();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Тема закрыта"))) << run.err.toStdString();
+    WithDatabase([](TCDM& cdm) {
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from messages where is_answer = 'T'")).toInt(), 1);
+    });
+
+    run = RunTool();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    {
+        SingleInstanceGuard other(runtime_.path());
+        ASSERT_TRUE(other.Acquire());
+        run = RunTool();
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_TRUE(run.err.contains(SingleInstanceGuard::AlreadyRunningMessage())) << run.err.toStdString();
+    }
+
+    server_.Stop();
+    run = RunTool();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Невозможно соединиться с сервером!"))) << run.err.toStdString();
+
+    run = RunTool({QStringLiteral("--first-date"), QStringLiteral("yesterday")});
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwice)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    const QString text = QString(400, u'ж');
+    for (int i = 0; i < 20000; ++i)
+        forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Ответ %1").arg(i), text);
+    const size_t onServer = forum_.Messages().size();
+    WithDatabase([&](TCDM& cdm) {
+        ExecParams(cdm,
+                   QStringLiteral("insert into messages (id, parent_id, theme_id, author, message_date, subj, "
+                                  "is_answer, readed) values (:ID, 0, :T, 'ivan', current_timestamp, 'Тема', 'F', 'F')"),
+                   {root, root}, false);
+        const auto unsent = [&](int id, int parent, int minutesAgo) {
+            ExecParams(cdm,
+                       QStringLiteral("insert into messages (id, parent_id, theme_id, author, message_date, subj, text, "
+                                      "is_answer, readed) values (:ID, :P, :T, 'demo', :D, 'Мой', 'мой текст', 'T', 'T')"),
+                       {id, parent, root, QDateTime::currentDateTime().addSecs(-60 * minutesAgo)}, false);
+        };
+        unsent(-2, root, 3);
+        unsent(-4, -2, 2);
+        unsent(-6, root, 1);
+        ExecSql(cdm, QStringLiteral("update settings set last_id = %1").arg(root), true);
+    });
+
+    QRandomGenerator random(20261213);
+    QList<int> lastIdAfterKill;
+    for (int round = 0; round < 4; ++round) {
+        std::unique_ptr<QProcess> process(Start({}));
+        // Into the merge (its progress is printed), then a random moment of it.
+        QByteArray out;
+        while (!out.contains("Обработано") && process->state() == QProcess::Running) {
+            process->waitForReadyRead(100);
+            out += process->readAllStandardOutput();
+        }
+        QThread::msleep(random.bounded(1500));
+        process->kill();
+        process->waitForFinished(10000);
+        WithDatabase([&](TCDM& cdm) {
+            lastIdAfterKill.append(QueryValue(cdm, QStringLiteral("select last_id from settings")).toInt());
+        });
+    }
+    // At least one kill fell inside the merge: some batches were committed, not all.
+    const int highest = forum_.Messages().back().id;
+    EXPECT_TRUE(std::any_of(lastIdAfterKill.cbegin(), lastIdAfterKill.cend(),
+                            [&](int id) { return id > root && id < highest; }))
+        << "no kill fell inside the merge";
+
+    const ToolRun last = RunTool();
+    EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
+
+    EXPECT_EQ(forum_.Messages().size(), onServer + 3) << "every unsent message posted exactly once";
+    QList<int> serverIds;
+    for (const auto& m : forum_.Messages())
+        serverIds.append(m.id);
+    WithDatabase([&](TCDM& cdm) {
+        QList<int> localIds;
+        SqlQuery query(cdm.idMain);
+        query.SetSQL(QStringLiteral("select id from messages order by id"));
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            localIds.append(query.Field(0).toInt());
+        query.Close();
+        EXPECT_EQ(localIds, serverIds);
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from messages where is_answer = 'T'")).toInt(), 0);
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select last_id from settings")).toInt(), serverIds.back());
+    });
+}
