@@ -3,6 +3,7 @@
 #include "app/ClientSettings.h"
 #include "store/CommonDataModule.h"
 #include "app/UiHost.h"
+#include "app/Windows1251.h"
 #include "net/InetConnection.h"
 #include "net/ServerText.h"
 #include "store/DbError.h"
@@ -195,7 +196,9 @@ bool ImageCache::DownloadImage(const QString& host, const QString& path, QByteAr
             ui_.ShowError(CannotConnectText());
         return false;
     }
-    const QByteArray wirePath = EncodeServerText(path);
+    QByteArray wirePath;
+    for (const QChar ch : path)
+        wirePath.append(static_cast<char>(Windows1251Code(ch).value_or(0x1A)));
     if (settings_.CheckImageSize && !inet_.CheckImageContent(*connection, wirePath))
         return false;
     // The platform's cache may serve a picture.

@@ -16,7 +16,7 @@
 #include "board/ThemeStateCommands.h"
 #include "board/TrayController.h"
 #include "board/UnreadCounter.h"
-#include "net/Inet.h"
+#include "net/UnitInet.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncStatus.h"
 
@@ -37,8 +37,8 @@ BoardView::BoardView(TfmMain& window)
     : QObject(&window)
     , window_(window)
     , store_(std::make_unique<BoardStore>(window.Cdm()))
-    , inet_(std::make_unique<Inet>(window.Settings(), window.Ui()))
-    , images_(std::make_unique<ImageCache>(window.Cdm(), window.Settings(), *inet_,
+    , inet_(std::make_unique<UnitInet>(window.Settings(), window.Ui()))
+    , images_(std::make_unique<ImageCache>(window.Cdm(), window.Settings(), *inet_, window.Ui(),
                                            ImageCacheFolderFor(SettingsFilePath())))
 {
     ClientSettings& settings = window.Settings();

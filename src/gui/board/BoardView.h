@@ -15,13 +15,13 @@ class BoardNavigator;
 class BoardPage;
 class BoardStore;
 class ImageCache;
-class Inet;
 class MessagePane;
 class RefreshCommands;
 class SyncEngine;
 class TfmMain;
 class ThemeStateCommands;
 class TrayController;
+class UnitInet;
 class UnreadCounter;
 
 // The board of the main window put together: commands, toolbars, tree, pane, navigation,
@@ -67,7 +67,7 @@ private:
 
     TfmMain& window_;
     std::unique_ptr<BoardStore> store_;
-    std::unique_ptr<Inet> inet_;
+    std::unique_ptr<UnitInet> inet_;
     std::unique_ptr<ImageCache> images_;
     BoardActions* actions_ = nullptr;
     QToolBar* tbNavigation_ = nullptr;
