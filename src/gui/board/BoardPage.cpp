@@ -69,6 +69,8 @@ void BoardPage::ConfigureTree()
     palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
     tvBoard_->setPalette(palette);
+    // No expand buttons and no lines: the plus pictures are the only sign of a closed branch.
+    tvBoard_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
     tvBoard_->viewport()->installEventFilter(this);
     tvBoard_->setItemDelegate(new BoardTreeDelegate(tvBoard_, [this] {
         LineLookContext context;
