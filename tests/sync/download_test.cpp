@@ -3,6 +3,7 @@
 #include "store/Common.h"
 #include "store/CommonDataModule.h"
 #include "sync/SyncStatus.h"
+
 #include "TempDatabase.h"
 
 #include <QRegularExpression>
@@ -220,4 +221,38 @@ TEST_F(SyncTest, ServerReadMarkMarksUpToItAndPresenceAndBirthdaysAreShown)
     EXPECT_EQ(engine_.Status().OnBoard(), QStringLiteral("ivan, petr, demo"));
     EXPECT_EQ(engine_.Status().BirthDays(), QStringLiteral("Сегодня день рождения у olga, anna"));
     EXPECT_TRUE(engine_.Status().PanelText(SyncStatus::kRefreshTimePanel).startsWith(QStringLiteral("Обновлено в ")));
+}
+
+TEST_F(SyncTest, KnownMessagesAreSkippedAndAFailedInsertRollsTheBatchBackButNotTheBookmarks)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("x"));
+    CopyForumToLocal(); // 1 and 2, LAST_ID 2
+    // A message of this client already renumbered above LAST_ID.
+    Exec(QStringLiteral("insert into messages (id, parent_id, theme_id, subj, is_answer, readed) "
+                        "values (10, 1, 1, 'мой', 'F', 'T')"));
+    const QByteArray date = "2026-12-01 10:00:00";
+    const auto block = [&](int id) {
+        return "<MSG><ID>" + QByteArray::number(id) + "</ID><PID>1</PID><TID>1</TID><AUTH>a</AUTH><DATE>" + date
+            + "</DATE><SUBJ>s</SUBJ><TEXT>t</TEXT></MSG>\r\n";
+    };
+    emulator::RawReply reply;
+    reply.body = "<QNT>3</QNT>\r\n<MARK>11</MARK>\r\n" + block(10) + block(11) + block(2)
+        + "<BM><ID>4</ID><MID>1</MID><TID></TID><DATE></DATE><DESCR>d</DESCR><GROUP></GROUP><CT></CT><CID></CID></BM>";
+    server_.SetRawReply("/cgi-bin/board/client/get_messages.pl", reply);
+    int processed = -1;
+    QObject::connect(&engine_.Status(), &SyncStatus::PanelTextChanged, &engine_.Status(),
+                     [&](int panel, const QString& text) {
+                         if (panel == SyncStatus::kMergePanel && text.startsWith(QStringLiteral("Обработано ")))
+                             processed = text.section(u' ', 1, 1).toInt();
+                     });
+
+    EXPECT_TRUE(engine_.ReceiveMessages("ID=2"));
+
+    EXPECT_EQ(processed, 2) << "the known message is not counted";
+    EXPECT_EQ(LocalIds(), (QList<int>{1, 2, 10}));
+    EXPECT_EQ(LastId(), 2);
+    EXPECT_EQ(Value(QStringLiteral("select readed from messages where id = 2")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from bookmarks where id = 4 and status = 'O'")).toInt(), 1);
+    EXPECT_TRUE(ui_.Boxes.empty());
 }

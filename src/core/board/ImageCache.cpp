@@ -5,7 +5,6 @@
 #include "app/UiHost.h"
 #include "app/Windows1251.h"
 #include "net/InetConnection.h"
-#include "net/ServerText.h"
 #include "store/DbError.h"
 
 #include <QFile>
@@ -196,9 +195,8 @@ bool ImageCache::DownloadImage(const QString& host, const QString& path, QByteAr
             ui_.ShowError(CannotConnectText());
         return false;
     }
-    QByteArray wirePath;
-    for (const QChar ch : path)
-        wirePath.append(static_cast<char>(Windows1251Code(ch).value_or(0x1A)));
+    // Paths come from message texts, which arrived as Windows-1251.
+    const QByteArray wirePath = EncodeWindows1251(path).value_or(QByteArray());
     if (settings_.CheckImageSize && !inet_.CheckImageContent(*connection, wirePath))
         return false;
     // The platform's cache may serve a picture.

@@ -17,7 +17,7 @@
 #include "sync/GetNextLog.h"
 #include "sync/ImageLinks.h"
 #include "sync/SyncBoard.h"
-#include "sync/SyncErrors.h"
+#include "app/ErrorText.h"
 #include "sync/SyncStatus.h"
 
 #include <QDate>

@@ -9,7 +9,7 @@
 #include "store/Common.h"
 #include "store/CommonDataModule.h"
 #include "sync/SyncBoard.h"
-#include "sync/SyncErrors.h"
+#include "app/ErrorText.h"
 
 #include <QScopeGuard>
 
