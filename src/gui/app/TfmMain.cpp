@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "app/StatusPanels.h"
 #include "app/UiHost.h"
+#include "board/BoardView.h"
 #include "board/MarkupStyleSet.h"
 #include "store/CommonDataModule.h"
 
@@ -200,6 +201,7 @@ void TfmMain::FormCreate()
         return;
     LoadSettings(settings_, *this);
     startUpSucceeded_ = true;
+    board_ = new BoardView(*this);
 }
 
 void TfmMain::showEvent(QShowEvent* event)

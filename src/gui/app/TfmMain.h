@@ -17,6 +17,7 @@ class QWidget;
 namespace brevanto {
 
 class ActivityState;
+class BoardView;
 class MarkupStyleSet;
 class StatusPanels;
 class TCDM;
@@ -42,6 +43,8 @@ public:
     [[nodiscard]] QTreeWidget* tvBookmarkGroups() const { return tvBookmarkGroups_; }
     [[nodiscard]] QTreeWidget* lvBookmarks() const { return lvBookmarks_; }
     [[nodiscard]] bool ErrorHandlerActive() const { return errorHandlerActive_; }
+    // The board: page, tree, pane, navigation, tray and refresh commands (null when start-up failed).
+    [[nodiscard]] BoardView* Board() const { return board_; }
 
     [[nodiscard]] ActivityState& Activity() const { return *activity_; }
     [[nodiscard]] StatusPanels* sbMain() const { return sbMain_; }
@@ -107,6 +110,7 @@ private:
     int pendingMessagePaneHeight_ = -1;
 
     ActivityState* activity_ = nullptr;
+    BoardView* board_ = nullptr;
     QAction* aApplicationExit_ = nullptr;
     QAction* aApplicationSettings_ = nullptr;
     QAction* aInvisibleMode_ = nullptr;

@@ -1,0 +1,126 @@
+// The board over a generated copy of a million messages: building a page of 20 themes, selecting
+// a message (render, mark read, recount) and the way from start-up to the first page.
+#include "BenchOutput.h"
+#include "CopyGenerator.h"
+
+#include "app/ClientSettings.h"
+#include "app/SettingsPaths.h"
+#include "app/TfmMain.h"
+#include "app/UiHost.h"
+#include "board/BoardPage.h"
+#include "board/BoardStore.h"
+#include "board/PageMath.h"
+#include "board/BoardTreeItem.h"
+#include "board/BoardView.h"
+#include "store/CommonDataModule.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace brevanto;
+
+namespace {
+
+// Answers every question with its default; the bench never shows a box.
+class SilentUiHost final : public UiHost {
+public:
+    Button MessageBox(BoxKind, const QString&, const QString& text, Buttons, Button defaultButton) override
+    {
+        std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData());
+        return defaultButton;
+    }
+    std::optional<QDate> AskDate(const QString&, const QDate&) override { return std::nullopt; }
+    void SetBusyCursor(bool) override {}
+    void ProcessEvents(bool) override {}
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(SettingsFilePath());
+
+    bench::CopyShape shape;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("auto.gdb"));
+    bench::CopyOfCachedCopy(shape, path);
+
+    ClientSettings settings;
+    SilentUiHost ui;
+    TCDM cdm;
+
+    QElapsedTimer startUp;
+    startUp.start();
+    cdm.Open(path, QStringLiteral("SYSDBA"), QString());
+    cdm.PrepareQueries();
+    TfmMain window(settings, cdm, ui);
+    window.show();
+    QTreeWidget* tree = window.tvBoard();
+    while (tree->topLevelItemCount() == 0 && startUp.elapsed() < 60000)
+        QApplication::processEvents();
+    bench::Report(QStringLiteral("startup_to_first_page_ms"), static_cast<double>(startUp.nsecsElapsed()) / 1e6);
+
+    BoardView& board = *window.Board();
+    // A page as the page commands build it, and as a rebuild after a change of the store does,
+    // which counts the unread messages afresh.
+    bench::ReportTiming(QStringLiteral("build_page"), bench::Median(15, [&board] { board.Page().SetPage(1); }));
+    bench::ReportTiming(QStringLiteral("build_page_with_count"),
+                        bench::Median(5, [&board] { board.Page().BuildPage(0); }));
+    // The two statements of a page build on their own.
+    const QVector<int> themes = board.Page().PageThemes();
+    bench::ReportTiming(QStringLiteral("page_themes_query"), bench::Median(15, [&board, &settings] {
+                            (void)board.Store().PageThemeIds(PageRowRange(1, settings.ThemePerPage), true);
+                        }));
+    bench::ReportTiming(QStringLiteral("page_messages_query"),
+                        bench::Median(15, [&board, &themes] { (void)board.Store().ThemesMessages(themes); }));
+    bench::ReportTiming(QStringLiteral("unread_count"),
+                        bench::Median(5, [&board] { (void)board.Store().CountUnreadUnsent(); }));
+    bench::Report(QStringLiteral("build_page_lines"), static_cast<double>([tree] {
+                      int lines = 0;
+                      for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                          ++lines;
+                      return lines;
+                  }()));
+
+    // Every unread message line of a few pages, selected one after another.
+    std::vector<double> selects;
+    for (int page = 2; page <= 6 && selects.size() < 60; ++page) {
+        board.Page().SetPage(page);
+        std::vector<QTreeWidgetItem*> unread;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const RTreeNodeRecord* record = RecordOf(*it);
+            if (record && !record->Readed)
+                unread.push_back(*it);
+        }
+        for (QTreeWidgetItem* line : unread) {
+            if (selects.size() >= 60)
+                break;
+            QElapsedTimer timer;
+            timer.start();
+            tree->setCurrentItem(line);
+            selects.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    bench::Report(QStringLiteral("select_message_ms"), Median(selects));
+    bench::Report(QStringLiteral("select_message_samples"), static_cast<double>(selects.size()));
+    window.close();
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "board/BoardStore.h"
+
+#include "store/Common.h"
+#include "store/CommonDataModule.h"
+
+#include <QScopeGuard>
+#include <QStringList>
+
+namespace brevanto {
+
+namespace {
+// The placeholder line of iqThemesMessages that takes the page's theme list.
+constexpr int kThemeListLine = 6;
+} // namespace
+
+BoardStore::BoardStore(TCDM& cdm)
+    : cdm_(cdm)
+{
+}
+
+QVector<int> BoardStore::PageThemeIds(ThemeRowRange range, bool sortByLastMessage)
+{
+    SqlQuery& q = cdm_.iqThemes;
+    q.ParamByName(QStringLiteral("P_SORT")).SetValue(sortByLastMessage ? QStringLiteral("LAST")
+                                                                       : QStringLiteral("FIRST"));
+    q.ParamByName(QStringLiteral("ROW_FROM")).SetValue(range.RowFrom);
+    q.ParamByName(QStringLiteral("ROW_TO")).SetValue(range.RowTo);
+    QVector<int> ids;
+    q.Open();
+    const auto close = qScopeGuard([&q] { q.Close(); });
+    for (; !q.Eof(); q.Next())
+        ids.append(q.FieldByName(QStringLiteral("THEME_ID")).toInt());
+    return ids;
+}
+
+std::vector<BoardRow> BoardStore::ThemesMessages(const QVector<int>& themeIds)
+{
+    QStringList list;
+    list.reserve(themeIds.size());
+    for (int id : themeIds)
+        list.append(QString::number(id));
+    SqlQuery& q = cdm_.iqThemesMessages;
+    const QString themeList = list.isEmpty() ? QStringLiteral("0") : list.join(u',');
+    if (q.SQL().value(kThemeListLine) != themeList)
+        q.SQL()[kThemeListLine] = themeList;
+
+    std::vector<BoardRow> rows;
+    q.Open();
+    const auto close = qScopeGuard([&q] { q.Close(); });
+    const int id = q.FieldIndex(QStringLiteral("ID"));
+    const int themeId = q.FieldIndex(QStringLiteral("THEME_ID"));
+    const int parentId = q.FieldIndex(QStringLiteral("PARENT_ID"));
+    const int author = q.FieldIndex(QStringLiteral("AUTHOR"));
+    const int date = q.FieldIndex(QStringLiteral("MESSAGE_DATE"));
+    const int subj = q.FieldIndex(QStringLiteral("SUBJ"));
+    const int isAnswer = q.FieldIndex(QStringLiteral("IS_ANSWER"));
+    const int readed = q.FieldIndex(QStringLiteral("READED"));
+    const int interested = q.FieldIndex(QStringLiteral("INTERESTED"));
+    const int textLen = q.FieldIndex(QStringLiteral("TEXTLEN"));
+    for (; !q.Eof(); q.Next()) {
+        BoardRow row;
+        row.Record.Id = q.Field(id).toInt();
+        row.Record.ThemeId = q.Field(themeId).toInt();
+        row.Record.ParentId = q.Field(parentId).toInt();
+        row.Record.Author = q.Field(author).toString();
+        row.Record.MessageDate = q.Field(date).toDateTime();
+        row.Record.IsAnswer = FlagIsSet(q.Field(isAnswer).toString());
+        row.Record.Readed = FlagIsSet(q.Field(readed).toString());
+        row.Record.Interested = FlagIsSet(q.Field(interested).toString());
+        row.Subj = q.Field(subj).toString();
+        row.TextLen = q.Field(textLen).toInt();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+UnreadUnsent BoardStore::CountUnreadUnsent()
+{
+    SqlQuery& q = cdm_.iqUnreadUnsent;
+    q.Open();
+    const auto close = qScopeGuard([&q] { q.Close(); });
+    UnreadUnsent counts;
+    if (!q.Eof()) {
+        counts.Unread = q.FieldByName(QStringLiteral("UNREAD")).toLongLong();
+        counts.Unsent = q.FieldByName(QStringLiteral("UNSENT")).toLongLong();
+    }
+    return counts;
+}
+
+std::optional<QString> BoardStore::MessageText(int id)
+{
+    SqlQuery& q = cdm_.iqMessage;
+    q.ParamByName(QStringLiteral("ID")).SetValue(id);
+    q.Open();
+    const auto close = qScopeGuard([&q] { q.Close(); });
+    if (q.Eof())
+        return std::nullopt;
+    return q.FieldByName(QStringLiteral("TEXT")).toString();
+}
+
+void BoardStore::MarkRead(int id)
+{
+    ExecFormat(cdm_, QStringLiteral("update messages set readed = 'T' where id = %d"), {id}, true);
+}
+
+void BoardStore::MarkThemeRead(int themeId)
+{
+    ExecFormat(cdm_, QStringLiteral("UPDATE messages SET readed='T' WHERE theme_id=%d"), {themeId}, true);
+}
+
+void BoardStore::SetInterested(int id, bool interested)
+{
+    ExecFormat(cdm_, QStringLiteral("UPDATE messages SET interested='%s' WHERE id=%d"),
+               {interested ? QStringLiteral("T") : QStringLiteral("F"), id}, true);
+}
+
+qint64 BoardStore::CountThemesSince(const QDate& day)
+{
+    // The day in a form the database reads on any system, built from the date's numbers only.
+    const QString literal = day.toString(QStringLiteral("dd.MM.yyyy"));
+    return QueryValue(cdm_, QStringLiteral("SELECT count(*) FROM messages WHERE id=theme_id and "
+                                           "last_message_date>='") +
+                                literal + u'\'')
+        .toLongLong();
+}
+
+} // namespace brevanto

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "board/PageMath.h"
+#include "board/PageTree.h"
+#include "board/UnreadStatus.h"
+
+#include <QDate>
+#include <optional>
+
+namespace brevanto {
+
+class TCDM;
+
+// The board's reads and writes of the local copy, over the data module's named queries.
+class BoardStore final {
+public:
+    explicit BoardStore(TCDM& cdm);
+
+    // Theme ids of one page: unsent themes first, then newest first by root or by last message.
+    [[nodiscard]] QVector<int> PageThemeIds(ThemeRowRange range, bool sortByLastMessage);
+    // Every message of the listed themes in one statement, ordered for tree building.
+    [[nodiscard]] std::vector<BoardRow> ThemesMessages(const QVector<int>& themeIds);
+    [[nodiscard]] UnreadUnsent CountUnreadUnsent();
+    // The markup text of a message; nullopt when the message is gone.
+    [[nodiscard]] std::optional<QString> MessageText(int id);
+    // Each write commits at once.
+    void MarkRead(int id);
+    void MarkThemeRead(int themeId);
+    void SetInterested(int id, bool interested);
+    // Themes whose latest message is on or after the day.
+    [[nodiscard]] qint64 CountThemesSince(const QDate& day);
+
+    [[nodiscard]] TCDM& Cdm() { return cdm_; }
+
+private:
+    TCDM& cdm_;
+};
+
+} // namespace brevanto

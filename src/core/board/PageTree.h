@@ -1,0 +1,52 @@
+#pragma once
+
+#include "board/TreeNodeRecord.h"
+
+#include <QVector>
+#include <vector>
+
+namespace brevanto {
+
+// One row of the page's message query.
+struct BoardRow final {
+    RTreeNodeRecord Record;
+    QString Subj;
+    int TextLen = 0;
+};
+
+// Icon indexes of the tree's image list.
+namespace TreeIcon {
+inline constexpr int None = -1;
+inline constexpr int HollowCircle = 0;  // subject only, open or without replies
+inline constexpr int FilledCircle = 1;  // with text, open or without replies
+inline constexpr int HollowPlus = 2;    // subject only, replies hidden
+inline constexpr int FilledPlus = 3;    // with text, replies hidden
+} // namespace TreeIcon
+
+[[nodiscard]] int IconFor(bool hasText, bool hasReplies, bool expanded);
+// The swap made when a line with replies is opened or closed.
+[[nodiscard]] int IconAfterExpand(int icon);
+[[nodiscard]] int IconAfterCollapse(int icon);
+
+// One line of a page: a message with its replies, or the empty separator after a theme.
+struct PageLine final {
+    bool Separator = false;
+    RTreeNodeRecord Record;
+    QString Text;
+    bool HasText = false;
+    bool Expanded = false;
+    int Icon = TreeIcon::None;
+    std::vector<PageLine> Children;
+};
+
+struct PageOptions final {
+    bool CollapseReaded = false;
+    bool CollapseThemesOnly = false;
+};
+
+// Lays the page's themes out as trees, in the order of themeIds, each followed by a separator.
+// A theme whose root is not among the rows is skipped; a reply whose parent is absent is not reached.
+[[nodiscard]] std::vector<PageLine> LayoutPage(const QVector<int>& themeIds, const std::vector<BoardRow>& rows,
+                                               PageOptions options);
+
+} // namespace brevanto

@@ -1,0 +1,37 @@
+#include "board/BoardTreeItem.h"
+
+#include "board/BoardIcons.h"
+
+namespace brevanto {
+
+BoardTreeItem::BoardTreeItem()
+    : QTreeWidgetItem(Type)
+{
+}
+
+BoardTreeItem::BoardTreeItem(const RTreeNodeRecord& record, const QString& text, int icon)
+    : QTreeWidgetItem(Type)
+    , Record(record)
+{
+    setText(0, text);
+    SetIconIndex(icon);
+}
+
+void BoardTreeItem::SetIconIndex(int icon)
+{
+    icon_ = icon;
+    setIcon(0, BoardIcons::TreeIcon(icon));
+}
+
+BoardTreeItem* AsBoardItem(QTreeWidgetItem* item)
+{
+    return item && item->type() == BoardTreeItem::Type ? static_cast<BoardTreeItem*>(item) : nullptr;
+}
+
+RTreeNodeRecord* RecordOf(QTreeWidgetItem* item)
+{
+    BoardTreeItem* line = AsBoardItem(item);
+    return line && line->Record ? &*line->Record : nullptr;
+}
+
+} // namespace brevanto

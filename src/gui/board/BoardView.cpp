@@ -1,0 +1,194 @@
+#include "board/BoardView.h"
+
+#include "app/Activity.h"
+#include "app/ClientSettings.h"
+#include "app/SettingsPaths.h"
+#include "app/StatusPanels.h"
+#include "app/TfmMain.h"
+#include "board/BoardActions.h"
+#include "board/BoardNavigator.h"
+#include "board/BoardPage.h"
+#include "board/BoardStore.h"
+#include "board/ImageCache.h"
+#include "board/ImageCacheFolder.h"
+#include "board/MessagePane.h"
+#include "board/RefreshCommands.h"
+#include "board/ThemeStateCommands.h"
+#include "board/TrayController.h"
+#include "board/UnreadCounter.h"
+#include "net/UnitInet.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncStatus.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace brevanto {
+
+BoardView::BoardView(TfmMain& window)
+    : QObject(&window)
+    , window_(window)
+    , store_(std::make_unique<BoardStore>(window.Cdm()))
+    , inet_(std::make_unique<UnitInet>(window.Settings(), window.Ui()))
+    , images_(std::make_unique<ImageCache>(window.Cdm(), window.Settings(), *inet_, window.Ui(),
+                                           ImageCacheFolderFor(SettingsFilePath())))
+{
+    ClientSettings& settings = window.Settings();
+    actions_ = new BoardActions(&window);
+    CreateToolbars();
+    CreateMenus();
+    counter_ = new UnreadCounter(*store_, window.sbMain(), *actions_, this);
+    pane_ = new MessagePane(*store_, settings, window.rvsMsg(), window.tvBoard(), window.laSubj(), window.meMsgText(),
+                            *actions_, *counter_, this);
+    pane_->SetImageCache(images_.get(), images_->Folder());
+    page_ = new BoardPage(*store_, settings, window.Activity(), window.tvBoard(), lePageNumber_,
+                          window.sbMain()->ProgressBar(), *actions_, *pane_, *counter_, this);
+    navigator_ = new BoardNavigator(*store_, settings, *page_, *pane_, *actions_, window.Ui(), &window,
+                                    lePageNumber_, this);
+    themeState_ = new ThemeStateCommands(*store_, *page_, *actions_, *counter_, this);
+    tray_ = new TrayController(settings, *counter_, &window, window.cbAutoRefresh(), window.aApplicationExit(), this);
+    refresh_ = new RefreshCommands(*actions_, &window, this);
+    sync_ = new SyncEngine(settings, window.Cdm(), window.Ui(), window.Activity(), *inet_, *images_, *this, this);
+    ConnectSync();
+
+    connect(window.pcBoard(), &QTabWidget::currentChanged, this, [this](int index) {
+        page_->pcBoardChange(window_.pcBoard()->widget(index)->objectName() == QStringLiteral("tsBoard"));
+    });
+    connect(&window, &TfmMain::FormShown, this, [this] { page_->BuildPage(0); });
+    connect(&window, &TfmMain::FontSizeApplied, pane_, &MessagePane::Rerender);
+}
+
+BoardView::~BoardView() = default;
+
+void BoardView::ConnectSync()
+{
+    RefreshCommands::Operations operations;
+    operations.RefreshMessages = [this] { sync_->RefreshMessages(); };
+    operations.SendAndReceive = [this] { sync_->SendAndReceive(); };
+    operations.MarkAllRead = [this] { sync_->MarkAllRead(); };
+    operations.AutoRefreshStep = [this] { sync_->AutoRefreshStep(); };
+    refresh_->SetOperations(operations);
+    tray_->SetTrayRefresh([this] { refresh_->CustomItem5Click(); });
+    tray_->SetAutoRefreshStep([this] { refresh_->tAutoRefreshTimer(); });
+
+    SyncStatus& status = sync_->Status();
+    StatusPanels* panels = window_.sbMain();
+    connect(&status, &SyncStatus::PanelTextChanged, panels, &StatusPanels::SetPanelText);
+    connect(&status, &SyncStatus::ProgressChanged, panels, [panels](int position, int maximum) {
+        panels->ProgressBar()->setMaximum(std::max(1, maximum));
+        panels->ProgressBar()->setValue(std::clamp(position, 0, std::max(1, maximum)));
+    });
+    connect(&status, &SyncStatus::OnBoardChanged, window_.lblOnBoard(), &QLabel::setText);
+    connect(&status, &SyncStatus::BirthDaysChanged, window_.lblBirthDays(), &QLabel::setText);
+}
+
+void BoardView::BuildPage(int selectId)
+{
+    page_->BuildPage(selectId);
+}
+
+void BoardView::GoToFirstPage()
+{
+    page_->GoToPage(1);
+    actions_->Enable(actions_->aNavigationNextPage, false);
+}
+
+void BoardView::FillBookmarkGroups()
+{
+    emit BookmarkGroupsChanged();
+}
+
+bool BoardView::IsMinimised() const
+{
+    return tray_->Minimized();
+}
+
+bool BoardView::IsHiddenInTray() const
+{
+    return tray_->TrayIconPresent();
+}
+
+int BoardView::UnreadCount() const
+{
+    return static_cast<int>(std::min<qint64>(counter_->Unread(), INT32_MAX));
+}
+
+void BoardView::UpdateTrayTip()
+{
+    tray_->ResetTrayIcon();
+}
+
+void BoardView::SetTrayAnimation(bool on)
+{
+    tray_->SetTrayAnimation(on);
+}
+
+void BoardView::FocusBoard()
+{
+    if (window_.isActiveWindow())
+        window_.tvBoard()->setFocus();
+}
+
+void BoardView::CreateToolbars()
+{
+    TfmMain& window = window_;
+    tbNetwork_ = window.addToolBar(QStringLiteral("Сеть"));
+    tbNetwork_->setObjectName(QStringLiteral("tbNetwork"));
+    tbNetwork_->setIconSize(QSize(16, 16));
+    tbNetwork_->addAction(actions_->aNetworkRefreshMessages);
+    tbNetwork_->addAction(actions_->aNetworkMarkReaded);
+
+    tbNavigation_ = window.addToolBar(QStringLiteral("Навигация"));
+    tbNavigation_->setObjectName(QStringLiteral("tbNavigation"));
+    tbNavigation_->setIconSize(QSize(16, 16));
+    tbNavigation_->addAction(actions_->aNavigationPrevUnread);
+    tbNavigation_->addAction(actions_->aNavigationNextUnread);
+    tbNavigation_->addAction(actions_->aNavigationNextPage);
+    tbNavigation_->addAction(actions_->aNavigationPreviousPage);
+    tbNavigation_->addAction(actions_->aJumpToDate);
+    tbNavigation_->addSeparator();
+    auto* caption = new QLabel(QStringLiteral("Страница "), tbNavigation_);
+    lePageNumber_ = new QLineEdit(QStringLiteral("1"), tbNavigation_);
+    lePageNumber_->setObjectName(QStringLiteral("lePageNumber"));
+    lePageNumber_->setFixedWidth(60);
+    caption->setBuddy(lePageNumber_);
+    tbNavigation_->addWidget(caption);
+    tbNavigation_->addWidget(lePageNumber_);
+}
+
+void BoardView::CreateMenus()
+{
+    TfmMain& window = window_;
+    QMenu* messages = window.menuBar()->addMenu(QStringLiteral("Сообщения"));
+    messages->addAction(actions_->aNetworkRefreshMessages);
+    messages->addAction(actions_->aNetworkMarkReaded);
+    messages->addSeparator();
+    messages->addAction(actions_->aMessageAddTheme);
+    messages->addAction(actions_->aMessageReply);
+    messages->addAction(actions_->aMessageEdit);
+    messages->addAction(actions_->aMessageDelete);
+    messages->addSeparator();
+    messages->addAction(actions_->aMessageCopy);
+    messages->addAction(actions_->aMarkThemeAsRead);
+    messages->addAction(actions_->aNotInterestedTheme);
+    messages->addAction(actions_->aSearch);
+
+    QMenu* navigation = window.menuBar()->addMenu(QStringLiteral("Навигация"));
+    navigation->addAction(actions_->aNavigationNextUnread);
+    navigation->addAction(actions_->aNavigationPrevUnread);
+    navigation->addAction(actions_->aJumpToDate);
+    navigation->addSeparator();
+    navigation->addAction(actions_->aMessageExpand);
+    navigation->addAction(actions_->aMessageCollapse);
+    navigation->addAction(actions_->aMessageExpandTheme);
+}
+
+} // namespace brevanto

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "sync/SyncBoard.h"
+
+#include <QObject>
+#include <memory>
+
+class QLineEdit;
+class QToolBar;
+
+namespace brevanto {
+
+class BoardActions;
+class BoardNavigator;
+class BoardPage;
+class BoardStore;
+class ImageCache;
+class MessagePane;
+class RefreshCommands;
+class SyncEngine;
+class TfmMain;
+class ThemeStateCommands;
+class TrayController;
+class UnitInet;
+class UnreadCounter;
+
+// The board of the main window put together: commands, toolbars, tree, pane, navigation,
+// theme marks, tray, and the synchronisation behind the refresh commands. The window owns one.
+class BoardView final : public QObject, public SyncBoard {
+    Q_OBJECT
+public:
+    explicit BoardView(TfmMain& window);
+    ~BoardView() override;
+
+    // SyncBoard
+    void BuildPage(int selectId) override;
+    void GoToFirstPage() override;
+    void FillBookmarkGroups() override;
+    [[nodiscard]] bool IsMinimised() const override;
+    [[nodiscard]] bool IsHiddenInTray() const override;
+    [[nodiscard]] int UnreadCount() const override;
+    void UpdateTrayTip() override;
+    void SetTrayAnimation(bool on) override;
+    void FocusBoard() override;
+
+    [[nodiscard]] BoardStore& Store() { return *store_; }
+    [[nodiscard]] BoardActions& Actions() { return *actions_; }
+    [[nodiscard]] UnreadCounter& Counter() { return *counter_; }
+    [[nodiscard]] MessagePane& Pane() { return *pane_; }
+    [[nodiscard]] BoardPage& Page() { return *page_; }
+    [[nodiscard]] BoardNavigator& Navigator() { return *navigator_; }
+    [[nodiscard]] ThemeStateCommands& ThemeState() { return *themeState_; }
+    [[nodiscard]] TrayController& Tray() { return *tray_; }
+    [[nodiscard]] RefreshCommands& Refresh() { return *refresh_; }
+    [[nodiscard]] SyncEngine& Sync() { return *sync_; }
+    [[nodiscard]] QLineEdit* lePageNumber() const { return lePageNumber_; }
+    [[nodiscard]] QToolBar* tbNavigation() const { return tbNavigation_; }
+
+signals:
+    // A refresh changed bookmarks: the bookmarks tab refills its groups.
+    void BookmarkGroupsChanged();
+
+private:
+    void CreateToolbars();
+    void CreateMenus();
+    void ConnectSync();
+
+    TfmMain& window_;
+    std::unique_ptr<BoardStore> store_;
+    std::unique_ptr<UnitInet> inet_;
+    std::unique_ptr<ImageCache> images_;
+    BoardActions* actions_ = nullptr;
+    QToolBar* tbNavigation_ = nullptr;
+    QToolBar* tbNetwork_ = nullptr;
+    QLineEdit* lePageNumber_ = nullptr;
+    UnreadCounter* counter_ = nullptr;
+    MessagePane* pane_ = nullptr;
+    BoardPage* page_ = nullptr;
+    BoardNavigator* navigator_ = nullptr;
+    ThemeStateCommands* themeState_ = nullptr;
+    TrayController* tray_ = nullptr;
+    RefreshCommands* refresh_ = nullptr;
+    SyncEngine* sync_ = nullptr;
+};
+
+} // namespace brevanto

@@ -1,0 +1,278 @@
+#include "board/MessagePane.h"
+
+#include "app/ClientSettings.h"
+#include "board/BoardActions.h"
+#include "board/BoardStore.h"
+#include "board/BoardTreeItem.h"
+#include "board/MarkupStyleSet.h"
+#include "board/MarkupTextDocument.h"
+#include "board/UnreadCounter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+namespace brevanto {
+
+namespace {
+constexpr int kMinFontSize = 8;
+constexpr int kMaxFontSize = 16;
+
+QTextCharFormat FormatAt(QTextDocument* document, int position)
+{
+    QTextCursor cursor(document);
+    if (position < 0 || position + 1 >= document->characterCount())
+        return {};
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+} // namespace
+
+MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg, QTreeWidget* tvBoard,
+                         QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter,
+                         QObject* parent)
+    : QObject(parent)
+    , store_(store)
+    , settings_(settings)
+    , rvsMsg_(rvsMsg)
+    , tvBoard_(tvBoard)
+    , laSubj_(laSubj)
+    , meMsgText_(meMsgText)
+    , actions_(actions)
+    , counter_(counter)
+{
+    laSubj_->setTextFormat(Qt::PlainText);
+    laSubj_->setWordWrap(false);
+    meMsgText_->setOpenLinks(false);
+    meMsgText_->setReadOnly(true);
+    meMsgText_->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    meMsgText_->setMouseTracking(true);
+    meMsgText_->viewport()->setMouseTracking(true);
+    meMsgText_->viewport()->installEventFilter(this);
+    meMsgText_->setContextMenuPolicy(Qt::CustomContextMenu);
+    BuildMenu();
+    connect(meMsgText_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        meMemoPopupPopup();
+        meMemoPopup_->popup(meMsgText_->viewport()->mapToGlobal(pos));
+    });
+    connect(actions_.aMessageCopy, &QAction::triggered, this, &MessagePane::CopyMessage);
+}
+
+void MessagePane::BuildMenu()
+{
+    meMemoPopup_ = new QMenu(meMsgText_);
+    meMemoPopup_->setObjectName(QStringLiteral("meMemoPopup"));
+    mimemoSelectAll_ = meMemoPopup_->addAction(QStringLiteral("Выделить все"));
+    mimemoSelectAll_->setObjectName(QStringLiteral("mimemoSelectAll"));
+    miMemoCopy_ = meMemoPopup_->addAction(QStringLiteral("Копировать"));
+    miMemoCopy_->setObjectName(QStringLiteral("miMemoCopy"));
+    meMemoPopup_->addSeparator();
+    mimemoCopyLink_ = meMemoPopup_->addAction(QStringLiteral("Копировать ссылку"));
+    mimemoCopyLink_->setObjectName(QStringLiteral("mimemoCopyLink"));
+    miMemoOpenLink_ = meMemoPopup_->addAction(QStringLiteral("Открыть ссылку"));
+    miMemoOpenLink_->setObjectName(QStringLiteral("miMemoOpenLink"));
+    connect(mimemoSelectAll_, &QAction::triggered, meMsgText_, &QTextEdit::selectAll);
+    connect(miMemoCopy_, &QAction::triggered, this, [this] {
+        const QString selected = meMsgText_->textCursor().selectedText();
+        if (!selected.isEmpty())
+            QGuiApplication::clipboard()->setText(meMsgText_->textCursor().selection().toPlainText());
+    });
+}
+
+void MessagePane::SetImageCache(ImageCacheLookup* cache, const QString& folder)
+{
+    imageCache_ = cache;
+    imagesFolder_ = folder;
+}
+
+void MessagePane::ClearViewer()
+{
+    meMsgText_->clear();
+    shownMarkup_.clear();
+    rightClickedPicture_ = -1;
+    focusedItem_ = -1;
+}
+
+void MessagePane::Render(const QString& markup)
+{
+    MarkupRenderOptions options;
+    options.LoadImages = settings_.LoadImages;
+    options.imageCache = imageCache_;
+    options.imagesFolder = imagesFolder_;
+    RenderMarkupToDocument(*meMsgText_->document(), markup, rvsMsg_, options);
+    shownMarkup_ = markup;
+}
+
+void MessagePane::Rerender()
+{
+    if (shownMarkup_.isEmpty())
+        return;
+    const QString markup = shownMarkup_;
+    const int scroll = meMsgText_->verticalScrollBar()->value();
+    ClearViewer();
+    Render(markup);
+    meMsgText_->verticalScrollBar()->setValue(scroll);
+}
+
+void MessagePane::ShowSelectedMessage()
+{
+    QTreeWidgetItem* line = tvBoard_->currentItem();
+    if (!line)
+        return;
+    RTreeNodeRecord* record = RecordOf(line);
+    if (!record) {
+        laSubj_->clear();
+        ClearViewer();
+        return;
+    }
+    actions_.Enable(actions_.aMessageCopyMessageLink, true);
+    actions_.Enable(actions_.aMessageReply, true);
+    actions_.Enable(actions_.aMessageAddTheme, true);
+    actions_.Enable(actions_.aMessageDelete, record->IsAnswer);
+    actions_.Enable(actions_.aMessageEdit, record->IsAnswer);
+    actions_.aNotInterestedTheme->setChecked(!record->Interested);
+
+    ClearViewer();
+    laSubj_->setText(line->text(0));
+    const int id = record->Id;
+    if (const std::optional<QString> text = store_.MessageText(id))
+        Render(*text);
+
+    if (!record->Readed) {
+        record->Readed = true;
+        store_.MarkRead(id);
+        // The line counted as unread unless it or a line above it is of no interest.
+        bool counted = true;
+        for (QTreeWidgetItem* above = line; above && counted; above = above->parent()) {
+            const RTreeNodeRecord* r = RecordOf(above);
+            counted = r && r->Interested;
+        }
+        counter_.MessageRead(counted);
+    }
+    tvBoard_->viewport()->update(tvBoard_->visualItemRect(line));
+}
+
+void MessagePane::ChangeFontSize(int delta)
+{
+    const int size = settings_.FontSize + delta;
+    if (size > kMaxFontSize || size < kMinFontSize)
+        return;
+    settings_.FontSize = size;
+    rvsMsg_.SetFontSize(size);
+    QFont treeFont = tvBoard_->font();
+    treeFont.setPointSize(std::max(1, treeFont.pointSize() + delta));
+    tvBoard_->setFont(treeFont);
+    Rerender();
+}
+
+void MessagePane::CopyMessage()
+{
+    const QTextCursor cursor = meMsgText_->textCursor();
+    if (cursor.hasSelection()) {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(cursor.selection().toPlainText());
+        return;
+    }
+    if (QTreeWidgetItem* line = tvBoard_->currentItem()) {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(RecordOf(line) ? line->text(0) : QString());
+    }
+}
+
+bool MessagePane::HandleWheel(QWheelEvent* event)
+{
+    if (!settings_.ChangeFontSizeUsingMouseWheel)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (!(mods & Qt::ControlModifier) || (mods & (Qt::ShiftModifier | Qt::AltModifier)))
+        return false;
+    const int steps = event->angleDelta().y();
+    if (steps == 0)
+        return false;
+    ChangeFontSize(steps < 0 ? +1 : -1);
+    return true;
+}
+
+int MessagePane::ItemAt(const QPoint& viewportPos) const
+{
+    const QPoint documentPos = viewportPos + QPoint(meMsgText_->horizontalScrollBar()->value(),
+                                                    meMsgText_->verticalScrollBar()->value());
+    const int position = meMsgText_->document()->documentLayout()->hitTest(documentPos, Qt::ExactHit);
+    if (position < 0)
+        return -1;
+    // A hit on the right half of a character reports the position after it.
+    for (int candidate : {position, position - 1}) {
+        if (IsLinkOrPicture(candidate))
+            return candidate;
+    }
+    return -1;
+}
+
+bool MessagePane::IsLinkOrPicture(int item) const
+{
+    const QTextCharFormat format = FormatAt(meMsgText_->document(), item);
+    return format.isAnchor() || format.isImageFormat();
+}
+
+int MessagePane::MenuItem() const
+{
+    const QTextCursor cursor = meMsgText_->textCursor();
+    if (cursor.hasSelection() && FormatAt(meMsgText_->document(), cursor.selectionStart()).isAnchor())
+        return cursor.selectionStart();
+    if (focusedItem_ >= 0)
+        return focusedItem_;
+    return rightClickedPicture_;
+}
+
+void MessagePane::meMemoPopupPopup()
+{
+    miMemoCopy_->setEnabled(!meMsgText_->textCursor().selectedText().isEmpty());
+    const int item = MenuItem();
+    const bool link = item >= 0 && IsLinkOrPicture(item);
+    mimemoCopyLink_->setEnabled(link && linkCommandsAvailable_);
+    miMemoOpenLink_->setEnabled(mimemoCopyLink_->isEnabled());
+}
+
+bool MessagePane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != meMsgText_->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        meMsgText_->setFocus(Qt::MouseFocusReason);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int item = ItemAt(mouse->position().toPoint());
+        const bool picture = item >= 0 && FormatAt(meMsgText_->document(), item).isImageFormat();
+        if (picture && mouse->button() == Qt::RightButton)
+            rightClickedPicture_ = item;
+        focusedItem_ = item >= 0 && !picture ? item : -1;
+        if (mouse->button() == Qt::RightButton) {
+            // A right click outside the selection drops it.
+            QTextCursor cursor = meMsgText_->textCursor();
+            const int at = meMsgText_->cursorForPosition(mouse->position().toPoint()).position();
+            if (cursor.hasSelection() && (at < cursor.selectionStart() || at > cursor.selectionEnd())) {
+                cursor.clearSelection();
+                meMsgText_->setTextCursor(cursor);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace brevanto

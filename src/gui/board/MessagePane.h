@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QTextBrowser;
+class QTreeWidget;
+class QWheelEvent;
+
+namespace brevanto {
+
+class BoardActions;
+class BoardStore;
+class ImageCacheLookup;
+class MarkupStyleSet;
+class UnreadCounter;
+struct ClientSettings;
+
+// The message pane under the tree: header, rendered text, copy, its menu, pictures under the
+// mouse and the font size.
+class MessagePane final : public QObject {
+    Q_OBJECT
+public:
+    MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg, QTreeWidget* tvBoard,
+                QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter,
+                QObject* parent = nullptr);
+
+    // The picture cache that inline pictures come from.
+    void SetImageCache(ImageCacheLookup* cache, const QString& folder);
+    // Lays the shown message out again in the current text styles.
+    void Rerender();
+
+    // Shows the selected line's message and marks it read.
+    void ShowSelectedMessage();
+    void ChangeFontSize(int delta);
+    void CopyMessage();
+    // Ctrl + wheel: returns true when the wheel changed the size instead of scrolling.
+    bool HandleWheel(QWheelEvent* event);
+
+    [[nodiscard]] int RightClickedPicture() const { return rightClickedPicture_; }
+    [[nodiscard]] QMenu* meMemoPopup() const { return meMemoPopup_; }
+    [[nodiscard]] QAction* mimemoSelectAll() const { return mimemoSelectAll_; }
+    [[nodiscard]] QAction* miMemoCopy() const { return miMemoCopy_; }
+    [[nodiscard]] QAction* mimemoCopyLink() const { return mimemoCopyLink_; }
+    [[nodiscard]] QAction* miMemoOpenLink() const { return miMemoOpenLink_; }
+    // The link commands of the menu come with the forum links; until then they stay disabled.
+    void SetLinkCommandsAvailable(bool available) { linkCommandsAvailable_ = available; }
+    // The item the menu acts on: the focused link, else the right-clicked picture; -1 for none.
+    [[nodiscard]] int MenuItem() const;
+    // Enables the pane menu's items for the viewer's current state.
+    void meMemoPopupPopup();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ClearViewer();
+    void Render(const QString& markup);
+    void BuildMenu();
+    [[nodiscard]] bool IsLinkOrPicture(int item) const;
+    [[nodiscard]] int ItemAt(const QPoint& viewportPos) const;
+
+    BoardStore& store_;
+    ClientSettings& settings_;
+    MarkupStyleSet& rvsMsg_;
+    QTreeWidget* tvBoard_;
+    QLabel* laSubj_;
+    QTextBrowser* meMsgText_;
+    BoardActions& actions_;
+    UnreadCounter& counter_;
+    ImageCacheLookup* imageCache_ = nullptr;
+    QString imagesFolder_;
+    QString shownMarkup_;
+    int rightClickedPicture_ = -1;
+    int focusedItem_ = -1;
+    bool linkCommandsAvailable_ = false;
+    QMenu* meMemoPopup_ = nullptr;
+    QAction* mimemoSelectAll_ = nullptr;
+    QAction* miMemoCopy_ = nullptr;
+    QAction* mimemoCopyLink_ = nullptr;
+    QAction* miMemoOpenLink_ = nullptr;
+};
+
+} // namespace brevanto

@@ -1,0 +1,168 @@
+#include "BoardWindowFixture.h"
+
+#include "Forum.h"
+#include "ForumEmulator.h"
+#include "board/RefreshCommands.h"
+#include "board/TrayController.h"
+#include "board/UnreadCounter.h"
+#include "sync/SyncEngine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+
+using namespace brevanto;
+using namespace brevanto::test;
+
+namespace {
+
+// The window against the forum emulator, with a local copy that has seen the forum's first theme.
+class BoardTray : public BoardWindowTest {
+protected:
+    void SetUp() override
+    {
+        BoardWindowTest::SetUp();
+        emulator.Start();
+        const int first = emulator.GetForum().AddTheme(QStringLiteral("Пётр"), QStringLiteral("Первая"),
+                                                       QStringLiteral("текст"));
+        db.Add({{.id = first}});
+        ExecFormat(db.cdm, QStringLiteral("update settings set last_id = %d where id = 1"), {first}, true);
+        Open();
+        settings.Host = emulator.Host();
+        settings.Login = QStringLiteral("demo");
+        settings.Password = QStringLiteral("demo");
+    }
+    void TearDown() override
+    {
+        BoardWindowTest::TearDown();
+        emulator.Stop();
+    }
+
+    emulator::ForumEmulator emulator;
+};
+
+} // namespace
+
+TEST_F(BoardTray, MinimiseHidesInTheTrayOnlyWhenAskedTo)
+{
+    db.Add({{.id = 1000, .readed = "F"}, {.id = 1001, .readed = "F"}});
+    TrayController& tray = view->Tray();
+    window->cbAutoRefresh()->setChecked(true);
+
+    settings.MinToTray = false;
+    tray.MinimizeToTray();
+    EXPECT_TRUE(tray.Minimized());
+    EXPECT_FALSE(tray.TrayIconPresent());
+    EXPECT_FALSE(tray.tAutoRefresh()->isActive()) << "no automatic refresh on the taskbar";
+    tray.aeMainRestore();
+    EXPECT_FALSE(tray.Minimized());
+
+    settings.MinToTray = true;
+    window->cbAutoRefresh()->setChecked(false);
+    window->show();
+    tray.MinimizeToTray();
+    EXPECT_TRUE(tray.TrayIconPresent());
+    EXPECT_FALSE(window->IsShown());
+    // The first showing built page 1 and so read its first line, one of the two.
+    EXPECT_EQ(tray.TrayTip(), QStringLiteral("Brevanto Client (непрочитанных 1)"));
+    EXPECT_FALSE(tray.tAutoRefresh()->isActive());
+    EXPECT_FALSE(tray.tTrayAnimation()->isActive());
+
+    tray.RestoreFromTray(true);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(tray.TrayIconPresent());
+    window->cbAutoRefresh()->setChecked(true);
+    settings.AutoRefreshTimeOut = 120000;
+    tray.MinimizeToTray();
+    EXPECT_TRUE(tray.tAutoRefresh()->isActive());
+    EXPECT_EQ(tray.tAutoRefresh()->interval(), 120000);
+    tray.RestoreFromTray(false);
+    EXPECT_FALSE(tray.tAutoRefresh()->isActive());
+    EXPECT_FALSE(tray.TrayIconPresent());
+
+    QStringList menu;
+    for (QAction* action : tray.meIconMenu()->actions())
+        menu.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("Обновить"), QStringLiteral("-"), QStringLiteral("Выход")}));
+}
+
+TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)
+{
+    Page().BuildPage(0);
+    settings.MinToTray = true;
+    window->cbAutoRefresh()->setChecked(true);
+    TrayController& tray = view->Tray();
+
+    emulator::Forum& forum = emulator.GetForum();
+    const int second = forum.AddTheme(QStringLiteral("Иван"), QStringLiteral("Вторая"), QStringLiteral("раз"));
+    forum.AddReply(second, QStringLiteral("Пётр"), QStringLiteral("Ответ"), QStringLiteral("два"));
+
+    tray.tAutoRefreshTimer();
+    EXPECT_EQ(Line(second), nullptr) << "only while minimised";
+
+    tray.MinimizeToTray();
+    QVector<int> activities;
+    QObject::connect(&window->Activity(), &ActivityState::ActivityChanged, window.get(),
+                     [&activities](int value) { activities.append(value); });
+    emulator.ClearRequests();
+    tray.tAutoRefreshTimer();
+    ASSERT_NE(Line(second), nullptr) << "the refresh brought the new theme";
+    EXPECT_EQ(activities.front(), ActivityValue::AutoRefresh);
+    EXPECT_EQ(activities.back(), ActivityValue::Idle);
+    bool automatic = false;
+    for (const auto& request : emulator.Requests())
+        automatic = automatic || request.query.contains("AUTO");
+    EXPECT_TRUE(automatic);
+    EXPECT_TRUE(tray.tTrayAnimation()->isActive());
+    EXPECT_EQ(tray.tTrayAnimation()->interval(), 300);
+
+    for (int frame = 1; frame <= 7; ++frame) {
+        EXPECT_EQ(tray.AnimationFrame(), frame);
+        tray.tTrayAnimationTimer();
+    }
+    EXPECT_EQ(tray.AnimationFrame(), 1);
+    const qint64 unread = view->Store().CountUnreadUnsent().Unread;
+    EXPECT_GT(unread, 0);
+    EXPECT_EQ(tray.TrayTip(), QStringLiteral("Brevanto Client (непрочитанных %1)").arg(unread));
+
+    tray.tAutoRefreshTimer();
+    EXPECT_FALSE(tray.tTrayAnimation()->isActive()) << "nothing new: the animation stops";
+
+    window->Activity().SetActivity(ActivityValue::Composing);
+    forum.AddTheme(QStringLiteral("Иван"), QStringLiteral("Третья"), QStringLiteral("три"));
+    emulator.ClearRequests();
+    tray.tAutoRefreshTimer();
+    EXPECT_TRUE(emulator.Requests().empty()) << "not while the composer is open";
+}
+
+TEST_F(BoardTray, RefreshCommandBringsMessagesAndACloseWaitsForIt)
+{
+    Page().BuildPage(0);
+    EXPECT_TRUE(Actions().aNetworkRefreshMessages->isEnabled());
+    EXPECT_EQ(Actions().aNetworkRefreshMessages->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)}));
+    const int second =
+        emulator.GetForum().AddTheme(QStringLiteral("Иван"), QStringLiteral("Вторая"), QStringLiteral("раз"));
+    emulator.GetForum().SetMembersPresent({QStringLiteral("Иван"), QStringLiteral("Пётр")});
+    emulator::Fault slow;
+    slow.kind = emulator::FaultKind::Slow;
+    slow.size = 64;
+    slow.delay = std::chrono::milliseconds(20);
+    emulator.InjectFault("/cgi-bin/board/client/get_messages.pl", slow);
+
+    window->show();
+    bool visibleAfterRefresh = false;
+    QTimer::singleShot(30, window.get(), [this] { window->close(); });
+    QObject::connect(&view->Refresh(), &RefreshCommands::Finished, window.get(),
+                     [this, &visibleAfterRefresh] { visibleAfterRefresh = window->isVisible(); });
+    Actions().aNetworkRefreshMessages->trigger();
+    EXPECT_TRUE(visibleAfterRefresh) << "the close waited for the refresh";
+    EXPECT_NE(Line(second), nullptr);
+    EXPECT_FALSE(window->lblOnBoard()->text().isEmpty());
+    EXPECT_TRUE(window->sbMain()->PanelText(4).startsWith(QStringLiteral("Обновлено в ")));
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible()) << "and came once it had ended";
+}

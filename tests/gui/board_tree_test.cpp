@@ -1,0 +1,167 @@
+#include "BoardWindowFixture.h"
+
+#include "board/PageTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+using namespace brevanto;
+using namespace brevanto::test;
+
+namespace {
+
+class BoardTree : public BoardWindowTest {};
+
+} // namespace
+
+TEST_F(BoardTree, PageOfThemesWithSeparatorsSelectsAndReadsTheFirstLine)
+{
+    db.Add({
+        {.id = 1, .readed = "F", .minutesAgo = 100},
+        {.id = 2, .parent = 1, .theme = 1, .readed = "F", .text = ""},
+        {.id = 3, .parent = 2, .theme = 1},
+        {.id = 10, .readed = "F", .minutesAgo = 200},
+    });
+    Open();
+    Page().BuildPage(0);
+
+    EXPECT_EQ(Page().PageThemes(), (QVector<int>{1, 10}));
+    ASSERT_EQ(Tree()->topLevelItemCount(), 4);
+    for (int i : {1, 3}) {
+        QTreeWidgetItem* separator = Tree()->topLevelItem(i);
+        EXPECT_EQ(RecordOf(separator), nullptr);
+        EXPECT_TRUE(separator->text(0).isEmpty());
+        EXPECT_EQ(AsBoardItem(separator)->IconIndex(), TreeIcon::None);
+        EXPECT_TRUE(separator->icon(0).isNull());
+    }
+    EXPECT_EQ(SelectedId(), 1);
+    EXPECT_EQ(db.Readed(1), QStringLiteral("T"));
+    EXPECT_EQ(UnreadPanel(), QStringLiteral("Непрочитанных: 2"));
+    EXPECT_EQ(window->laSubj()->text(), Tree()->topLevelItem(0)->text(0));
+    EXPECT_TRUE(Actions().aNavigationNextUnread->isEnabled());
+
+    // The empty message with a reply: a hollow circle while open, a hollow plus when closed.
+    auto* empty = AsBoardItem(Line(2));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isExpanded());
+    EXPECT_EQ(empty->IconIndex(), TreeIcon::HollowCircle);
+    empty->setExpanded(false);
+    EXPECT_EQ(empty->IconIndex(), TreeIcon::HollowPlus);
+    empty->setExpanded(true);
+    EXPECT_EQ(empty->IconIndex(), TreeIcon::HollowCircle);
+    EXPECT_EQ(AsBoardItem(Line(3))->IconIndex(), TreeIcon::FilledCircle);
+    Line(3)->setExpanded(false);
+    EXPECT_EQ(AsBoardItem(Line(3))->IconIndex(), TreeIcon::FilledCircle) << "a line without replies keeps its circle";
+}
+
+TEST_F(BoardTree, StayOnSelectedAndExplicitSelection)
+{
+    db.Add({{.id = 1, .minutesAgo = 100}, {.id = 2, .parent = 1, .theme = 1}, {.id = 10, .minutesAgo = 200}});
+    Open();
+    settings.StayOnSelected = true;
+    Page().BuildPage(0);
+    Tree()->setCurrentItem(Line(10));
+    Page().BuildPage(0);
+    EXPECT_EQ(SelectedId(), 10);
+    Page().BuildPage(2);
+    EXPECT_EQ(SelectedId(), 2);
+
+    // The selected message gone from the page: nothing selected, the pane keeps its text.
+    const QString shown = window->laSubj()->text();
+    ExecSql(db.cdm, QStringLiteral("delete from messages where id = 2"), true);
+    Page().BuildPage(0);
+    EXPECT_EQ(Tree()->currentItem(), nullptr);
+    EXPECT_EQ(window->laSubj()->text(), shown);
+
+    settings.StayOnSelected = false;
+    Tree()->setCurrentItem(Line(10));
+    Page().BuildPage(0);
+    EXPECT_EQ(SelectedId(), 1);
+}
+
+TEST_F(BoardTree, DoubleClickOnARootMakesTheWholeThemeFollow)
+{
+    db.Add({
+        {.id = 1},
+        {.id = 2, .parent = 1, .theme = 1},
+        {.id = 3, .parent = 2, .theme = 1},
+        {.id = 4, .parent = 3, .theme = 1},
+    });
+    Open();
+    settings.CollapseThemesOnly = true;
+    Page().BuildPage(0);
+    Line(3)->setExpanded(false);
+
+    Tree()->setCurrentItem(Line(1));
+    Page().tvBoardDblClick(Line(1));
+    EXPECT_FALSE(Line(1)->isExpanded());
+    EXPECT_FALSE(Line(2)->isExpanded());
+    Page().tvBoardDblClick(Line(1));
+    EXPECT_TRUE(Line(2)->isExpanded());
+    EXPECT_TRUE(Line(3)->isExpanded()) << "the whole theme opens";
+
+    // A reply line only toggles itself.
+    Tree()->setCurrentItem(Line(2));
+    Page().tvBoardDblClick(Line(2));
+    EXPECT_FALSE(Line(2)->isExpanded());
+    EXPECT_TRUE(Line(3)->isExpanded());
+}
+
+TEST_F(BoardTree, SingleThemeAndSearchPage)
+{
+    db.Add({{.id = 1, .minutesAgo = 100}, {.id = 2, .parent = 1, .theme = 1}, {.id = 10, .minutesAgo = 200}});
+    Open();
+    Page().BuildPage(0);
+    Page().ShowSingleTheme(10);
+    EXPECT_EQ(window->Activity().Activity(), ActivityValue::SingleTheme);
+    EXPECT_EQ(Actions().aSearch->text(), QStringLiteral("Вернуться"));
+    EXPECT_EQ(Tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(Tree()->currentItem(), nullptr);
+    EXPECT_EQ(Page().CurrentPage(), 1);
+    Page().ShowSingleTheme(555);
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0) << "a theme not in the local copy";
+
+    settings.ThemePerPage = 1;
+    window->Activity().SetActivity(ActivityValue::SearchResults);
+    Page().FoundThemeIds = {10, 1};
+    Page().FoundMessageIds = {2};
+    Page().BuildPage(0);
+    EXPECT_EQ(Page().PageThemes(), QVector<int>{10});
+    EXPECT_TRUE(Actions().aNavigationPreviousPage->isEnabled());
+    Page().SetPage(2);
+    EXPECT_EQ(Page().PageThemes(), QVector<int>{1});
+    EXPECT_FALSE(Actions().aNavigationPreviousPage->isEnabled());
+    EXPECT_TRUE(Actions().aNavigationNextPage->isEnabled());
+}
+
+TEST_F(BoardTree, TreeMenuAndTabChange)
+{
+    Open();
+    QStringList items;
+    for (QAction* action : Page().meTreePopup()->actions())
+        items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Копировать"), QStringLiteral("-"),
+                                  QStringLiteral("Копировать ссылку на сообщение"),
+                                  QStringLiteral("Копировать ссылку на тему"), QStringLiteral("-"),
+                                  QStringLiteral("Добавить тему"), QStringLiteral("Редактировать сообщение"),
+                                  QStringLiteral("Ответить"), QStringLiteral("Удалить сообщение"), QStringLiteral("-"),
+                                  QStringLiteral("Отметить ветку как прочитанную"),
+                                  QStringLiteral("Неинтересующая ветка"), QStringLiteral("Развернуть тему"),
+                                  QStringLiteral("-"), QStringLiteral("Добавить сообщение в закладки"),
+                                  QStringLiteral("Добавить тему в закладки")}));
+    EXPECT_TRUE(Actions().aNotInterestedTheme->isCheckable());
+    EXPECT_FALSE(Actions().aBookmarkAddTheme->isEnabled()) << "commands of later parts stay disabled";
+
+    EXPECT_TRUE(Actions().aJumpToDate->isEnabled());
+    window->pcBoard()->setCurrentIndex(1);
+    EXPECT_FALSE(Actions().aJumpToDate->isEnabled());
+    EXPECT_FALSE(Actions().aNavigationPreviousPage->isEnabled());
+    window->pcBoard()->setCurrentIndex(0);
+    EXPECT_TRUE(Actions().aJumpToDate->isEnabled());
+    EXPECT_TRUE(Actions().aNavigationNextPage->isEnabled()) << "enabled with the tab, even on page 1";
+}
