@@ -38,7 +38,7 @@ public:
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return defaultButton;
     }
-    std::optional<QDate> AskDate(const QString&, const QDate&) override { return std::nullopt; }
+    std::optional<QDate> AskDate(const QString&, const QString&, const QDate&) override { return std::nullopt; }
     void SetBusyCursor(bool) override {}
     void ProcessEvents(bool excludeUserInput) override
     {

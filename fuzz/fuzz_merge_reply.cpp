@@ -31,7 +31,7 @@ public:
     {
         return defaultButton;
     }
-    std::optional<QDate> AskDate(const QString&, const QDate&) override { return std::nullopt; }
+    std::optional<QDate> AskDate(const QString&, const QString&, const QDate&) override { return std::nullopt; }
     void SetBusyCursor(bool) override {}
     void ProcessEvents(bool) override {}
 };

@@ -15,9 +15,9 @@ UiHost::Button ScriptedUiHost::MessageBox(BoxKind kind, const QString& caption, 
     return answer;
 }
 
-std::optional<QDate> ScriptedUiHost::AskDate(const QString& caption, const QDate& initial)
+std::optional<QDate> ScriptedUiHost::AskDate(const QString& caption, const QString& prompt, const QDate& initial)
 {
-    datePrompts_.push_back({caption, initial});
+    datePrompts_.push_back({caption, prompt, initial});
     if (dates_.empty())
         return std::nullopt;
     const std::optional<QDate> answer = dates_.front();

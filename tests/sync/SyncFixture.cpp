@@ -21,9 +21,10 @@ UiHost::Button RecordingUiHost::MessageBox(BoxKind kind, const QString& caption,
     return answer;
 }
 
-std::optional<QDate> RecordingUiHost::AskDate(const QString& caption, const QDate&)
+std::optional<QDate> RecordingUiHost::AskDate(const QString& caption, const QString& prompt, const QDate&)
 {
     DateCaptions.push_back(caption);
+    DatePrompts.push_back(prompt);
     return Date;
 }
 

@@ -38,7 +38,7 @@ public:
 
     Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
                       Button defaultButton) override;
-    std::optional<QDate> AskDate(const QString& caption, const QDate& initial) override;
+    std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override { busy_ = busy; }
     void ProcessEvents(bool excludeUserInput) override;
 
@@ -46,6 +46,7 @@ public:
     std::deque<Button> Answers;
     std::optional<QDate> Date;
     std::vector<QString> DateCaptions;
+    std::vector<QString> DatePrompts;
     // Runs once, at the next turn of the event queue.
     std::function<void()> OnNextEvents;
 

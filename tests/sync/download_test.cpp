@@ -37,6 +37,8 @@ TEST_F(SyncTest, FirstDownloadAsksTheDateFetchesTheChangeCounterFirstAndThenGoes
     for (const auto& box : ui_.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
     EXPECT_EQ(ui_.DateCaptions, std::vector<QString>{QStringLiteral("Первый запуск")});
+    EXPECT_EQ(ui_.DatePrompts,
+              std::vector<QString>{QStringLiteral("Выберите дату, начиная с которой загружать сообщения")});
     const auto requests = server_.Requests();
     std::vector<QByteArray> order;
     for (const auto& r : requests)

@@ -22,7 +22,7 @@ UiHost::Button HeadlessUiHost::MessageBox(BoxKind, const QString& caption, const
     return defaultButton;
 }
 
-std::optional<QDate> HeadlessUiHost::AskDate(const QString& caption, const QDate&)
+std::optional<QDate> HeadlessUiHost::AskDate(const QString& caption, const QString&, const QDate&)
 {
     if (!firstDate_) {
         dateMissing_ = true;

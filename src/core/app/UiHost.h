@@ -21,7 +21,7 @@ public:
                               Buttons buttons, Button defaultButton) = 0;
 
     // The date prompt; nullopt when the member cancels.
-    virtual std::optional<QDate> AskDate(const QString& caption, const QDate& initial) = 0;
+    virtual std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) = 0;
 
     virtual void SetBusyCursor(bool busy) = 0;
 

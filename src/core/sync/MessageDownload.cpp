@@ -110,7 +110,9 @@ bool SyncEngine::ReceiveMessages(const QByteArray& selector)
 
 void SyncEngine::FirstDownload()
 {
-    const std::optional<QDate> from = ui_.AskDate(QStringLiteral("Первый запуск"), QDate::currentDate());
+    const std::optional<QDate> from = ui_.AskDate(QStringLiteral("Первый запуск"),
+                                                QStringLiteral("Выберите дату, начиная с которой загружать сообщения"),
+                                                QDate::currentDate());
     if (!from)
         return;
     const QByteArray reply = inet_.InetGet(settings_.Host, LastChangeRequest(), {});

@@ -1,11 +1,9 @@
 #include "app/GuiUiHost.h"
 
+#include "board/TfmGetDate.h"
+
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 namespace brevanto {
 namespace {
@@ -77,22 +75,12 @@ UiHost::Button GuiUiHost::MessageBox(BoxKind kind, const QString& caption, const
     }
 }
 
-std::optional<QDate> GuiUiHost::AskDate(const QString& caption, const QDate& initial)
+std::optional<QDate> GuiUiHost::AskDate(const QString& caption, const QString& prompt, const QDate& initial)
 {
-    QDialog dialog(owner_);
-    dialog.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setSelectedDate(initial);
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
+    QDate date = initial;
+    if (!brevanto::AskDate(owner_, caption, prompt, date))
         return std::nullopt;
-    return calendar->selectedDate();
+    return date;
 }
 
 void GuiUiHost::SetBusyCursor(bool busy)

@@ -14,7 +14,7 @@ public:
 
     Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
                       Button defaultButton) override;
-    std::optional<QDate> AskDate(const QString& caption, const QDate& initial) override;
+    std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
 
