@@ -60,7 +60,7 @@ bool SyncEngine::SendAndReceive()
         result = ReceiveNewMessages();
         status_->SetPanelText(SyncStatus::kRefreshTimePanel,
                               QStringLiteral("Обновлено в ")
-                                  + QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+                                  + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     }
     return result;
 }
