@@ -10,7 +10,6 @@
 #include "sync/SyncBoard.h"
 #include "sync/SyncStatus.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 #include <QTime>
 
