@@ -12,7 +12,7 @@
 #include "store/Common.h"
 #include "store/CommonDataModule.h"
 #include "store/Schema.h"
-#include "sync/SyncBoard.h"
+#include "sync/HeadlessBoard.h"
 #include "sync/SyncEngine.h"
 
 #include <QCoreApplication>
@@ -45,20 +45,6 @@ public:
         QCoreApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     }
 };
-
-class NoBoard final : public SyncBoard {
-public:
-    void BuildPage(int) override {}
-    void GoToFirstPage() override {}
-    void FillBookmarkGroups() override {}
-    [[nodiscard]] bool IsMinimised() const override { return false; }
-    [[nodiscard]] bool IsHiddenInTray() const override { return false; }
-    [[nodiscard]] int UnreadCount() const override { return 0; }
-    void UpdateTrayTip() override {}
-    void SetTrayAnimation(bool) override {}
-    void FocusBoard() override {}
-};
-
 
 // A reply as the server writes it: messages numbered from first on, in themes of 25.
 QByteArray Reply(int first, int count, const QString& text)
@@ -112,7 +98,7 @@ double Merge(const QString& path, const QByteArray& reply)
     UnitInet inet(settings, ui);
     QTemporaryDir images;
     ImageCache cache(cdm, settings, inet, ui, images.path() + u'/');
-    NoBoard board;
+    HeadlessBoard board;
     SyncEngine engine(settings, cdm, ui, activity, inet, cache, board);
     int bookmarkChange = 0;
     const Timing timing = Time([&] { engine.MergeReply(reply, bookmarkChange); });

@@ -9,7 +9,7 @@
 #include "store/Common.h"
 #include "store/CommonDataModule.h"
 #include "store/Schema.h"
-#include "sync/SyncBoard.h"
+#include "sync/HeadlessBoard.h"
 #include "sync/SyncEngine.h"
 
 #include <QCoreApplication>
@@ -34,19 +34,6 @@ public:
     std::optional<QDate> AskDate(const QString&, const QString&, const QDate&) override { return std::nullopt; }
     void SetBusyCursor(bool) override {}
     void ProcessEvents(bool) override {}
-};
-
-class NoBoard final : public SyncBoard {
-public:
-    void BuildPage(int) override {}
-    void GoToFirstPage() override {}
-    void FillBookmarkGroups() override {}
-    [[nodiscard]] bool IsMinimised() const override { return false; }
-    [[nodiscard]] bool IsHiddenInTray() const override { return false; }
-    [[nodiscard]] int UnreadCount() const override { return 0; }
-    void UpdateTrayTip() override {}
-    void SetTrayAnimation(bool) override {}
-    void FocusBoard() override {}
 };
 
 // Everything a merge needs, made once: the scratch database is emptied now and then.
@@ -78,7 +65,7 @@ struct Scratch {
     ClientSettings settings;
     SilentHost ui;
     ActivityState activity;
-    NoBoard board;
+    HeadlessBoard board;
     TCDM cdm;
     std::unique_ptr<UnitInet> inet;
     std::unique_ptr<ImageCache> images;

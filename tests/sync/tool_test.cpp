@@ -1,4 +1,5 @@
 #include "app/ClientSettings.h"
+#include "app/HeadlessSettingsWindow.h"
 #include "app/IniFile.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsWindow.h"
@@ -22,24 +23,6 @@ using namespace brevanto::test;
 
 namespace {
 
-class NoWindow final : public SettingsWindow {
-public:
-    [[nodiscard]] bool AutoRefreshChecked() const override { return false; }
-    void SetAutoRefreshChecked(bool) override {}
-    void SetErrorHandlerActive(bool) override {}
-    void SetOnlineLabelVisible(bool) override {}
-    void SetInvisibleLabelVisible(bool) override {}
-    [[nodiscard]] bool IsShown() const override { return false; }
-    [[nodiscard]] QRect Bounds() const override { return {0, 0, 800, 600}; }
-    void SetBounds(const QRect&) override {}
-    [[nodiscard]] int MessagePaneHeight() const override { return 100; }
-    void SetMessagePaneHeight(int) override {}
-    [[nodiscard]] int BookmarkColumnCount() const override { return 0; }
-    [[nodiscard]] int BookmarkColumnWidth(int) const override { return 0; }
-    void SetBookmarkColumnWidth(int, int) override {}
-    void ApplyFontSize(int) override {}
-};
-
 struct ToolRun {
     int exitCode = -1;
     QString out;
@@ -62,7 +45,7 @@ protected:
         settings.Login = QStringLiteral("demo");
         settings.Password = QStringLiteral("demo");
         settingsFile_ = home_.filePath(QStringLiteral("BrevantoClient.ini"));
-        NoWindow window;
+        HeadlessSettingsWindow window;
         SaveSettings(settings, window, settingsFile_);
         IniFile ini(settingsFile_);
         ini.WriteString(QStringLiteral("DBPath"), QStringLiteral("Database"), db_.Folder() + u'/');

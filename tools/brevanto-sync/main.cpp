@@ -1,5 +1,6 @@
 // brevanto-sync: one refresh of the client's local copy without the window.
-#include "HeadlessBoard.h"
+#include "app/HeadlessSettingsWindow.h"
+#include "sync/HeadlessBoard.h"
 #include "HeadlessUiHost.h"
 #include "ProgressPrinter.h"
 #include "SyncOptions.h"

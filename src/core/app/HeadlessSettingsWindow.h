@@ -1,23 +1,8 @@
 #pragma once
 
 #include "app/SettingsWindow.h"
-#include "sync/SyncBoard.h"
 
 namespace brevanto {
-
-// The main window of a run without one: no page, no tray, never minimised.
-class HeadlessBoard final : public SyncBoard {
-public:
-    void BuildPage(int) override {}
-    void GoToFirstPage() override {}
-    void FillBookmarkGroups() override {}
-    [[nodiscard]] bool IsMinimised() const override { return false; }
-    [[nodiscard]] bool IsHiddenInTray() const override { return false; }
-    [[nodiscard]] int UnreadCount() const override { return 0; }
-    void UpdateTrayTip() override {}
-    void SetTrayAnimation(bool) override {}
-    void FocusBoard() override {}
-};
 
 // The window state the settings file holds, read and dropped: a run without a window never
 // writes the settings file.
