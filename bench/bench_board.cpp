@@ -3,16 +3,16 @@
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
-#include "app/ClientSettings.h"
-#include "app/SettingsPaths.h"
-#include "app/TfmMain.h"
-#include "app/UiHost.h"
-#include "board/BoardPage.h"
-#include "board/BoardStore.h"
-#include "board/PageMath.h"
-#include "board/BoardTreeItem.h"
-#include "board/BoardView.h"
-#include "store/CommonDataModule.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/SettingsPaths.h"
+#include "gui/app/TfmMain.h"
+#include "core/app/UiHost.h"
+#include "gui/board/BoardPage.h"
+#include "core/board/BoardStore.h"
+#include "core/board/PageMath.h"
+#include "gui/board/BoardTreeItem.h"
+#include "gui/board/BoardView.h"
+#include "core/store/CommonDataModule.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Markup conversion cost per message: a typical forum message with quotes, tags and links,
 // and the same text ten times over to show the cost grows with the length only.
-#include "board/MarkupReader.h"
-#include "board/MarkupWriter.h"
-#include "board/RichDocument.h"
+#include "core/board/MarkupReader.h"
+#include "core/board/MarkupWriter.h"
+#include "core/board/RichDocument.h"
 
 #include <QElapsedTimer>
 #include <QString>

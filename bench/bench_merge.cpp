@@ -4,16 +4,16 @@
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "board/ImageCache.h"
-#include "net/UnitInet.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "store/Schema.h"
-#include "sync/HeadlessBoard.h"
-#include "sync/SyncEngine.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "core/board/ImageCache.h"
+#include "core/net/UnitInet.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/Schema.h"
+#include "core/sync/HeadlessBoard.h"
+#include "core/sync/SyncEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

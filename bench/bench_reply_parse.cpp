@@ -1,8 +1,8 @@
 // Reads generated messages replies with ReplyReader in the merge's order and prints the
 // throughput on 100k messages and how the time grows from 10k to 100k messages, measured in
 // one run on the thread's processor time (best of three).
-#include "app/Windows1251.h"
-#include "net/ReplyReader.h"
+#include "core/app/Windows1251.h"
+#include "core/net/ReplyReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "store/Schema.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/Schema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

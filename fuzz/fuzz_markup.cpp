@@ -1,9 +1,9 @@
 // Message markup from the server: the reader must turn any text into sound content, and the
 // writer must take whatever the reader made.
-#include "board/MarkupPictures.h"
-#include "board/MarkupReader.h"
-#include "board/MarkupWriter.h"
-#include "board/RichDocument.h"
+#include "core/board/MarkupPictures.h"
+#include "core/board/MarkupReader.h"
+#include "core/board/MarkupWriter.h"
+#include "core/board/RichDocument.h"
 
 #include <QStringDecoder>
 

@@ -1,16 +1,16 @@
 // The merge of a messages reply into a scratch database: any bytes must end in a merge or in an
 // error the caller reports (a database or protocol error), never in a crash, and SETTINGS keeps
 // its one row.
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "board/ImageCache.h"
-#include "net/UnitInet.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "store/Schema.h"
-#include "sync/HeadlessBoard.h"
-#include "sync/SyncEngine.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "core/board/ImageCache.h"
+#include "core/net/UnitInet.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/Schema.h"
+#include "core/sync/HeadlessBoard.h"
+#include "core/sync/SyncEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // with ExtractTag on the whole text, and as a list of cursor steps; any difference aborts.
 #include "ReplyTranscript.h"
 
-#include "net/ProtocolError.h"
-#include "net/ReplyReader.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ReplyReader.h"
 
 #include <cstdint>
 #include <cstdio>

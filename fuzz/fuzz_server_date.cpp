@@ -1,7 +1,7 @@
 // Reads any bytes as a server date: either ProtocolError, or a valid date and time that writes
 // back to a text reading as the same value.
-#include "net/ProtocolError.h"
-#include "net/ServerDate.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ServerDate.h"
 
 #include <cstdint>
 #include <cstdio>

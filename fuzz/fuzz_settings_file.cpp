@@ -1,7 +1,7 @@
 // The settings file reader: any bytes must parse, come back unchanged, and take edits.
-#include "app/IniDocument.h"
-#include "app/IniFile.h"
-#include "app/Windows1251.h"
+#include "core/app/IniDocument.h"
+#include "core/app/IniFile.h"
+#include "core/app/Windows1251.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Unescapes any text and checks it against three plain replace passes, and that escaping
 // then unescaping gives the text back.
-#include "net/ServerText.h"
+#include "core/net/ServerText.h"
 
 #include <cstdint>
 #include <cstdio>

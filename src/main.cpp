@@ -1,10 +1,10 @@
-#include "app/BrevantoApplication.h"
-#include "app/ClientSettings.h"
-#include "app/GuiUiHost.h"
-#include "app/SingleInstanceGuard.h"
-#include "app/StartUp.h"
-#include "app/TfmMain.h"
-#include "store/CommonDataModule.h"
+#include "gui/app/BrevantoApplication.h"
+#include "core/app/ClientSettings.h"
+#include "gui/app/GuiUiHost.h"
+#include "core/app/SingleInstanceGuard.h"
+#include "core/session/StartUp.h"
+#include "gui/app/TfmMain.h"
+#include "core/store/CommonDataModule.h"
 
 using namespace brevanto;
 

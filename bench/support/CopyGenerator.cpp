@@ -1,8 +1,8 @@
 #include "CopyGenerator.h"
 
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "store/Schema.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

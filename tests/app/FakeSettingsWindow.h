@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsWindow.h"
+#include "core/app/SettingsWindow.h"
 
 #include <QList>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "app/IniFile.h"
-#include "app/SettingsError.h"
+#include "core/app/IniFile.h"
+#include "core/app/SettingsError.h"
 
 #include "SettingsTestFiles.h"
 

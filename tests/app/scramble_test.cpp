@@ -1,5 +1,5 @@
-#include "app/Scramble.h"
-#include "app/Windows1251.h"
+#include "core/app/Scramble.h"
+#include "core/app/Windows1251.h"
 
 #include <gtest/gtest.h>
 

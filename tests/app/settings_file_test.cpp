@@ -1,6 +1,6 @@
-#include "app/ClientSettings.h"
-#include "app/SettingsError.h"
-#include "app/SettingsFile.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/SettingsError.h"
+#include "core/app/SettingsFile.h"
 
 #include "FakeSettingsWindow.h"
 #include "SettingsTestFiles.h"

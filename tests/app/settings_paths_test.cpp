@@ -1,7 +1,7 @@
-#include "app/ClientSettings.h"
-#include "app/Scramble.h"
-#include "app/SettingsFile.h"
-#include "app/SettingsPaths.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/Scramble.h"
+#include "core/app/SettingsFile.h"
+#include "core/app/SettingsPaths.h"
 
 #include "SettingsTestFiles.h"
 

@@ -1,9 +1,9 @@
 #include "ScriptedUiHost.h"
 #include "TempDatabase.h"
-#include "app/ClientSettings.h"
-#include "app/StartUp.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
+#include "core/app/ClientSettings.h"
+#include "core/session/StartUp.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Versions.h"
+#include "core/app/Versions.h"
 
 #include <gtest/gtest.h>
 

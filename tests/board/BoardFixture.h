@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TempDatabase.h"
-#include "board/BoardStore.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
+#include "core/board/BoardStore.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "board/LineStyle.h"
-#include "board/UnreadStatus.h"
+#include "core/board/LineStyle.h"
+#include "core/board/UnreadStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "board/MarkupPictures.h"
-#include "board/MarkupReader.h"
-#include "board/RichDocument.h"
+#include "core/board/MarkupPictures.h"
+#include "core/board/MarkupReader.h"
+#include "core/board/RichDocument.h"
 
 #include "MarkupImageCacheTable.h"
 #include "RichDocumentDump.h"

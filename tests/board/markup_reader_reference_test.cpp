@@ -1,7 +1,7 @@
 // Compares the reader with a literal, recursive transcription of its tag rules on many
 // generated texts: tags split fragments, each part searched again in the fixed tag order.
-#include "board/MarkupReader.h"
-#include "board/RichDocument.h"
+#include "core/board/MarkupReader.h"
+#include "core/board/RichDocument.h"
 
 #include "RichDocumentDump.h"
 

@@ -1,5 +1,5 @@
-#include "board/MarkupReader.h"
-#include "board/RichDocument.h"
+#include "core/board/MarkupReader.h"
+#include "core/board/RichDocument.h"
 
 #include "RichDocumentDump.h"
 

@@ -1,5 +1,5 @@
 #include "BoardFixture.h"
-#include "board/PageTree.h"
+#include "core/board/PageTree.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "board/PageMath.h"
+#include "core/board/PageMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "../board/BoardFixture.h"
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/SettingsPaths.h"
-#include "app/StatusPanels.h"
-#include "app/TfmMain.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/SettingsPaths.h"
+#include "gui/app/StatusPanels.h"
+#include "gui/app/TfmMain.h"
 #include "ScriptedUiHost.h"
-#include "board/BoardActions.h"
-#include "board/BoardPage.h"
-#include "board/BoardTreeItem.h"
-#include "board/BoardView.h"
+#include "gui/board/BoardActions.h"
+#include "gui/board/BoardPage.h"
+#include "gui/board/BoardTreeItem.h"
+#include "gui/board/BoardView.h"
 
 #include <QFile>
 #include <QStandardPaths>

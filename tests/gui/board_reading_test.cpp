@@ -1,9 +1,9 @@
 #include "BoardWindowFixture.h"
 
-#include "board/BoardNavigator.h"
-#include "board/MessagePane.h"
-#include "board/ThemeStateCommands.h"
-#include "board/UnreadCounter.h"
+#include "gui/board/BoardNavigator.h"
+#include "gui/board/MessagePane.h"
+#include "gui/board/ThemeStateCommands.h"
+#include "gui/board/UnreadCounter.h"
 
 #include <QAction>
 #include <QApplication>

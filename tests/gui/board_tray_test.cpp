@@ -2,10 +2,10 @@
 
 #include "Forum.h"
 #include "ForumEmulator.h"
-#include "board/RefreshCommands.h"
-#include "board/TrayController.h"
-#include "board/UnreadCounter.h"
-#include "sync/SyncEngine.h"
+#include "gui/board/RefreshCommands.h"
+#include "gui/board/TrayController.h"
+#include "gui/board/UnreadCounter.h"
+#include "core/sync/SyncEngine.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "BoardWindowFixture.h"
 
-#include "board/PageTree.h"
+#include "core/board/PageTree.h"
 
 #include <QAction>
 #include <QApplication>

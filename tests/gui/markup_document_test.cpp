@@ -1,8 +1,8 @@
-#include "board/MarkupPictureImages.h"
-#include "board/MarkupStyleSet.h"
-#include "board/MarkupTextDocument.h"
-#include "board/MarkupWriter.h"
-#include "board/RichDocument.h"
+#include "gui/board/MarkupPictureImages.h"
+#include "gui/board/MarkupStyleSet.h"
+#include "gui/board/MarkupTextDocument.h"
+#include "core/board/MarkupWriter.h"
+#include "core/board/RichDocument.h"
 
 #include "MarkupImageCacheTable.h"
 #include "RichDocumentDump.h"

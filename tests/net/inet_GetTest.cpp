@@ -1,6 +1,6 @@
 #include "inet_Fixture.h"
 
-#include "app/AppInfo.h"
+#include "core/app/AppInfo.h"
 
 #include <tuple>
 

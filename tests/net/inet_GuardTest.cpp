@@ -1,7 +1,7 @@
 #include "inet_Fixture.h"
 
-#include "app/AppInfo.h"
-#include "net/InetConnection.h"
+#include "core/app/AppInfo.h"
+#include "core/net/InetConnection.h"
 
 #include <deque>
 

@@ -1,7 +1,7 @@
 #include "inet_Fixture.h"
 #include "inet_RawResponder.h"
 
-#include "net/InetConnection.h"
+#include "core/net/InetConnection.h"
 
 namespace brevanto::test {
 namespace {

@@ -1,5 +1,5 @@
-#include "net/InetTarget.h"
-#include "net/InetUrlText.h"
+#include "core/net/InetTarget.h"
+#include "core/net/InetUrlText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "net/ProtocolError.h"
-#include "net/ServerAnswers.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ServerAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "inet_Fixture.h"
 
 #include "Forum.h"
-#include "app/AppInfo.h"
-#include "net/ReplyReader.h"
-#include "net/RequestStamp.h"
-#include "net/Requests.h"
-#include "net/ServerAnswers.h"
+#include "core/app/AppInfo.h"
+#include "core/net/ReplyReader.h"
+#include "core/net/RequestStamp.h"
+#include "core/net/Requests.h"
+#include "core/net/ServerAnswers.h"
 
 namespace brevanto::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "net/ExtractTag.h"
+#include "core/net/ExtractTag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ReplyTranscript.h"
 
-#include "app/Windows1251.h"
-#include "net/ProtocolError.h"
-#include "net/ReplyReader.h"
-#include "net/ServerText.h"
+#include "core/app/Windows1251.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ReplyReader.h"
+#include "core/net/ServerText.h"
 
 #include <gtest/gtest.h>
 

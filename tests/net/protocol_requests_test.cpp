@@ -1,6 +1,6 @@
-#include "app/AppInfo.h"
-#include "net/Requests.h"
-#include "net/ServerText.h"
+#include "core/app/AppInfo.h"
+#include "core/net/Requests.h"
+#include "core/net/ServerText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/Windows1251.h"
-#include "net/ProtocolError.h"
-#include "net/RequestStamp.h"
-#include "net/ServerDate.h"
-#include "net/ServerNumber.h"
-#include "net/ServerText.h"
+#include "core/app/Windows1251.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/RequestStamp.h"
+#include "core/net/ServerDate.h"
+#include "core/net/ServerNumber.h"
+#include "core/net/ServerText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
-#include "store/DbError.h"
-#include "store/FormatSql.h"
+#include "core/store/DbError.h"
+#include "core/store/FormatSql.h"
 
 using namespace Qt::StringLiterals;
 

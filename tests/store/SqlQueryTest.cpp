@@ -1,5 +1,5 @@
 #include "StoreFixture.h"
-#include "store/DbError.h"
+#include "core/store/DbError.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TempDatabase.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/MarkupPictures.h"
+#include "core/board/MarkupPictures.h"
 
 #include <map>
 #include <utility>

@@ -1,12 +1,12 @@
 #include "ReplyTranscript.h"
 
-#include "net/ExtractTag.h"
-#include "net/ProtocolError.h"
-#include "net/ReplyReader.h"
-#include "net/ServerDate.h"
-#include "net/ServerNumber.h"
-#include "net/ServerText.h"
-#include "net/TagCursor.h"
+#include "core/net/ExtractTag.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ReplyReader.h"
+#include "core/net/ServerDate.h"
+#include "core/net/ServerNumber.h"
+#include "core/net/ServerText.h"
+#include "core/net/TagCursor.h"
 
 namespace brevanto::test {
 

@@ -1,6 +1,6 @@
 #include "RichDocumentDump.h"
 
-#include "board/RichDocument.h"
+#include "core/board/RichDocument.h"
 
 namespace brevanto::test {
 

@@ -1,7 +1,7 @@
 #include "TempDatabase.h"
 
-#include "store/CommonDataModule.h"
-#include "store/Schema.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>

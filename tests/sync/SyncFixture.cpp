@@ -1,8 +1,8 @@
 #include "SyncFixture.h"
 
-#include "store/Common.h"
-#include "net/ServerText.h"
-#include "sync/GetNextLog.h"
+#include "core/store/Common.h"
+#include "core/net/ServerText.h"
+#include "core/sync/GetNextLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "board/ImageCache.h"
-#include "net/UnitInet.h"
-#include "store/CommonDataModule.h"
-#include "sync/SyncBoard.h"
-#include "sync/SyncEngine.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "core/board/ImageCache.h"
+#include "core/net/UnitInet.h"
+#include "core/store/CommonDataModule.h"
+#include "core/sync/SyncBoard.h"
+#include "core/sync/SyncEngine.h"
 
 #include "Forum.h"
 #include "ForumEmulator.h"

@@ -1,8 +1,8 @@
 #include "SyncFixture.h"
 
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "sync/SyncStatus.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/sync/SyncStatus.h"
 
 #include "TempDatabase.h"
 

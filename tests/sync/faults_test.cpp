@@ -1,7 +1,7 @@
 #include "SyncFixture.h"
 
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "SyncFixture.h"
 
-#include "app/ClientVersionCheck.h"
+#include "core/sync/ClientVersionCheck.h"
 
 using namespace brevanto;
 using namespace brevanto::test;

@@ -1,6 +1,6 @@
 // brevanto-db: the database tool. "create PATH" makes a new, empty local database.
-#include "store/DbError.h"
-#include "store/Schema.h"
+#include "core/store/DbError.h"
+#include "core/store/Schema.h"
 
 #include <QFileInfo>
 #include <QString>

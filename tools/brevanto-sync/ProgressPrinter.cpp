@@ -1,6 +1,6 @@
 #include "ProgressPrinter.h"
 
-#include "sync/SyncStatus.h"
+#include "core/sync/SyncStatus.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/Activity.h"
+#include "core/app/Activity.h"
 
 namespace brevanto {
 

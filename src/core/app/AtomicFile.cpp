@@ -1,4 +1,4 @@
-#include "app/AtomicFile.h"
+#include "core/app/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/DatabaseLocation.h"
+#include "core/app/DatabaseLocation.h"
 
 namespace brevanto {
 

@@ -1,16 +1,13 @@
-#include "app/ErrorText.h"
+#include "core/app/ErrorText.h"
 
-#include "app/SettingsError.h"
-#include "store/DbError.h"
+#include "core/app/Error.h"
 
 namespace brevanto {
 
 QString ErrorText(const std::exception& error)
 {
-    if (const auto* db = dynamic_cast<const DbError*>(&error))
-        return db->Message();
-    if (const auto* settings = dynamic_cast<const SettingsError*>(&error))
-        return settings->Message();
+    if (const auto* own = dynamic_cast<const Error*>(&error))
+        return own->Message();
     return QString::fromLocal8Bit(error.what());
 }
 

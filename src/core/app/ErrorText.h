@@ -5,8 +5,8 @@
 
 namespace brevanto {
 
-// The text shown for an unexpected error: the database's or the settings file's own
-// message where the error carries one.
+// The text shown for an unexpected error: the program's own message where the error
+// carries one.
 [[nodiscard]] QString ErrorText(const std::exception& error);
 
 } // namespace brevanto

@@ -1,6 +1,6 @@
-#include "app/IniDocument.h"
+#include "core/app/IniDocument.h"
 
-#include "app/Windows1251.h"
+#include "core/app/Windows1251.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "app/IniFile.h"
+#include "core/app/IniFile.h"
 
-#include "app/AtomicFile.h"
-#include "app/SettingsError.h"
-#include "app/Windows1251.h"
+#include "core/app/AtomicFile.h"
+#include "core/app/SettingsError.h"
+#include "core/app/Windows1251.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IniDocument.h"
+#include "core/app/IniDocument.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "app/Scramble.h"
+#include "core/app/Scramble.h"
 
-#include "app/Windows1251.h"
+#include "core/app/Windows1251.h"
 
 namespace brevanto {
 

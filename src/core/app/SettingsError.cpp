@@ -1,10 +1,9 @@
-#include "app/SettingsError.h"
+#include "core/app/SettingsError.h"
 
 namespace brevanto {
 
 SettingsError::SettingsError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , message_(message)
+    : Error(message)
 {
 }
 

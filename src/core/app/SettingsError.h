@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "core/app/Error.h"
 
 namespace brevanto {
 
 // A settings file that cannot be written. The text names the file; it never holds a value.
-class SettingsError final : public std::runtime_error {
+class SettingsError final : public Error {
 public:
     explicit SettingsError(const QString& message);
-
-    [[nodiscard]] const QString& Message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 } // namespace brevanto

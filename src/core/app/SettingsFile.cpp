@@ -1,10 +1,10 @@
-#include "app/SettingsFile.h"
+#include "core/app/SettingsFile.h"
 
-#include "app/ClientSettings.h"
-#include "app/DatabaseLocation.h"
-#include "app/IniFile.h"
-#include "app/Scramble.h"
-#include "app/SettingsWindow.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/DatabaseLocation.h"
+#include "core/app/IniFile.h"
+#include "core/app/Scramble.h"
+#include "core/app/SettingsWindow.h"
 
 #include <QFileInfo>
 

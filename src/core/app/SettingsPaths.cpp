@@ -1,4 +1,4 @@
-#include "app/SettingsPaths.h"
+#include "core/app/SettingsPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

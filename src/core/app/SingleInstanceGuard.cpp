@@ -1,4 +1,4 @@
-#include "app/SingleInstanceGuard.h"
+#include "core/app/SingleInstanceGuard.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -1,6 +1,6 @@
-#include "app/UiHost.h"
+#include "core/app/UiHost.h"
 
-#include "app/AppInfo.h"
+#include "core/app/AppInfo.h"
 
 namespace brevanto {
 

@@ -1,6 +1,6 @@
-#include "app/Versions.h"
+#include "core/app/Versions.h"
 
-#include "app/AppInfo.h"
+#include "core/app/AppInfo.h"
 
 #include <algorithm>
 

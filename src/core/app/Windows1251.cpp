@@ -1,4 +1,4 @@
-#include "app/Windows1251.h"
+#include "core/app/Windows1251.h"
 
 #include <QHash>
 #include <QStringDecoder>

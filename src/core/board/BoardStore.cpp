@@ -1,7 +1,7 @@
-#include "board/BoardStore.h"
+#include "core/board/BoardStore.h"
 
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
 
 #include <QScopeGuard>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/PageMath.h"
-#include "board/PageTree.h"
-#include "board/UnreadStatus.h"
+#include "core/board/PageMath.h"
+#include "core/board/PageTree.h"
+#include "core/board/UnreadStatus.h"
 
 #include <QDate>
 #include <optional>

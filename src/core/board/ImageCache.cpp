@@ -1,11 +1,11 @@
-#include "board/ImageCache.h"
+#include "core/board/ImageCache.h"
 
-#include "app/ClientSettings.h"
-#include "store/CommonDataModule.h"
-#include "app/UiHost.h"
-#include "app/Windows1251.h"
-#include "net/InetConnection.h"
-#include "store/DbError.h"
+#include "core/app/ClientSettings.h"
+#include "core/store/CommonDataModule.h"
+#include "core/app/UiHost.h"
+#include "core/app/Windows1251.h"
+#include "core/net/InetConnection.h"
+#include "core/store/DbError.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/MarkupPictures.h"
-#include "net/UnitInet.h"
+#include "core/board/MarkupPictures.h"
+#include "core/net/UnitInet.h"
 
 #include <QByteArray>
 #include <QString>

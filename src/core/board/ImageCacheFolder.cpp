@@ -1,6 +1,6 @@
-#include "board/ImageCacheFolder.h"
+#include "core/board/ImageCacheFolder.h"
 
-#include "app/DatabaseLocation.h"
+#include "core/app/DatabaseLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

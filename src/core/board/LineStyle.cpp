@@ -1,4 +1,4 @@
-#include "board/LineStyle.h"
+#include "core/board/LineStyle.h"
 
 namespace brevanto {
 

@@ -1,4 +1,4 @@
-#include "board/MarkupPictures.h"
+#include "core/board/MarkupPictures.h"
 
 namespace brevanto {
 

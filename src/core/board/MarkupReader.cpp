@@ -1,7 +1,7 @@
-#include "board/MarkupReader.h"
+#include "core/board/MarkupReader.h"
 
-#include "board/MarkupStyles.h"
-#include "board/RichDocument.h"
+#include "core/board/MarkupStyles.h"
+#include "core/board/RichDocument.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "board/MarkupStyles.h"
+#include "core/board/MarkupStyles.h"
 
 namespace brevanto {
 

@@ -1,7 +1,7 @@
-#include "board/MarkupWriter.h"
+#include "core/board/MarkupWriter.h"
 
-#include "board/MarkupStyles.h"
-#include "board/RichDocument.h"
+#include "core/board/MarkupStyles.h"
+#include "core/board/RichDocument.h"
 
 #include <array>
 

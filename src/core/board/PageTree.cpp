@@ -1,4 +1,4 @@
-#include "board/PageTree.h"
+#include "core/board/PageTree.h"
 
 #include <QHash>
 #include <QSet>

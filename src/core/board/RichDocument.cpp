@@ -1,4 +1,4 @@
-#include "board/RichDocument.h"
+#include "core/board/RichDocument.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "board/TreeNodeRecord.h"
+#include "core/board/TreeNodeRecord.h"
 
 namespace brevanto {
 

@@ -1,4 +1,4 @@
-#include "board/UnreadStatus.h"
+#include "core/board/UnreadStatus.h"
 
 namespace brevanto {
 

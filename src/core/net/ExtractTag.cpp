@@ -1,6 +1,6 @@
-#include "net/ExtractTag.h"
+#include "core/net/ExtractTag.h"
 
-#include "net/FindBytes.h"
+#include "core/net/FindBytes.h"
 
 #include <QVarLengthArray>
 

@@ -1,4 +1,4 @@
-#include "net/FindBytes.h"
+#include "core/net/FindBytes.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "net/InetConnection.h"
+#include "core/net/InetConnection.h"
 
-#include "app/ClientSettings.h"
+#include "core/app/ClientSettings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

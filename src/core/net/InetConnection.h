@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/InetExchange.h"
-#include "net/InetTarget.h"
+#include "core/net/InetExchange.h"
+#include "core/net/InetTarget.h"
 
 #include <QByteArrayView>
 #include <QString>

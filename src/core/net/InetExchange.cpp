@@ -1,4 +1,4 @@
-#include "net/InetExchange.h"
+#include "core/net/InetExchange.h"
 
 #include <QAuthenticator>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "net/InetReachability.h"
+#include "core/net/InetReachability.h"
 
 #include <QNetworkInformation>
 

@@ -1,4 +1,4 @@
-#include "net/InetTarget.h"
+#include "core/net/InetTarget.h"
 
 namespace brevanto {
 

@@ -1,4 +1,4 @@
-#include "net/InetUrlText.h"
+#include "core/net/InetUrlText.h"
 
 #include <QStringEncoder>
 

@@ -1,4 +1,4 @@
-#include "net/ProtocolError.h"
+#include "core/net/ProtocolError.h"
 
 namespace brevanto {
 
@@ -7,13 +7,8 @@ constexpr qsizetype kMaxQuotedLength = 80;
 }
 
 ProtocolError::ProtocolError(const QString& message)
-    : std::runtime_error(message.toStdString())
+    : Error(message)
 {
-}
-
-QString ProtocolError::Message() const
-{
-    return QString::fromUtf8(what());
 }
 
 QString QuoteForError(const QString& value)

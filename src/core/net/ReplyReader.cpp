@@ -1,10 +1,10 @@
-#include "net/ReplyReader.h"
+#include "core/net/ReplyReader.h"
 
-#include "net/ExtractTag.h"
-#include "net/ProtocolError.h"
-#include "net/ServerDate.h"
-#include "net/ServerNumber.h"
-#include "net/ServerText.h"
+#include "core/net/ExtractTag.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ServerDate.h"
+#include "core/net/ServerNumber.h"
+#include "core/net/ServerText.h"
 
 namespace brevanto {
 

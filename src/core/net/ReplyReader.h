@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/ReplyRecords.h"
-#include "net/TagCursor.h"
+#include "core/net/ReplyRecords.h"
+#include "core/net/TagCursor.h"
 
 #include <QByteArray>
 #include <QString>

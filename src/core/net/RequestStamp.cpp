@@ -1,4 +1,4 @@
-#include "net/RequestStamp.h"
+#include "core/net/RequestStamp.h"
 
 namespace brevanto {
 

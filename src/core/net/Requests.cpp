@@ -1,6 +1,6 @@
-#include "net/Requests.h"
+#include "core/net/Requests.h"
 
-#include "net/InetUrlText.h"
+#include "core/net/InetUrlText.h"
 
 namespace brevanto {
 

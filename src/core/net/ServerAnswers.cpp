@@ -1,9 +1,9 @@
-#include "net/ServerAnswers.h"
+#include "core/net/ServerAnswers.h"
 
-#include "net/ExtractTag.h"
-#include "net/ServerDate.h"
-#include "net/ServerNumber.h"
-#include "net/ServerText.h"
+#include "core/net/ExtractTag.h"
+#include "core/net/ServerDate.h"
+#include "core/net/ServerNumber.h"
+#include "core/net/ServerText.h"
 
 #include <limits>
 

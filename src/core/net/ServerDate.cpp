@@ -1,7 +1,7 @@
-#include "net/ServerDate.h"
+#include "core/net/ServerDate.h"
 
-#include "net/ProtocolError.h"
-#include "net/ServerText.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ServerText.h"
 
 namespace brevanto {
 

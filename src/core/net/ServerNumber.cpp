@@ -1,7 +1,7 @@
-#include "net/ServerNumber.h"
+#include "core/net/ServerNumber.h"
 
-#include "net/ProtocolError.h"
-#include "net/ServerText.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/ServerText.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "net/ServerText.h"
+#include "core/net/ServerText.h"
 
-#include "app/Windows1251.h"
+#include "core/app/Windows1251.h"
 
 #include <algorithm>
 #include <array>

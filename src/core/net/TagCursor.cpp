@@ -1,6 +1,6 @@
-#include "net/TagCursor.h"
+#include "core/net/TagCursor.h"
 
-#include "net/FindBytes.h"
+#include "core/net/FindBytes.h"
 
 #include <algorithm>
 #include <iterator>

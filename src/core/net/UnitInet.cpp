@@ -1,9 +1,9 @@
-#include "net/UnitInet.h"
+#include "core/net/UnitInet.h"
 
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "net/InetConnection.h"
-#include "net/InetReachability.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "core/net/InetConnection.h"
+#include "core/net/InetReachability.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/InetUrlText.h"
+#include "core/net/InetUrlText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
-#include "store/Common.h"
+#include "core/store/Common.h"
 
-#include "store/CommonDataModule.h"
-#include "store/DbError.h"
-#include "store/FormatSql.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/DbError.h"
+#include "core/store/FormatSql.h"
 
 namespace brevanto {
 

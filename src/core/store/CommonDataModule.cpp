@@ -1,6 +1,6 @@
-#include "store/CommonDataModule.h"
+#include "core/store/CommonDataModule.h"
 
-#include "store/DbError.h"
+#include "core/store/DbError.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/Connection.h"
-#include "store/SqlQuery.h"
-#include "store/StoredProc.h"
+#include "core/store/Connection.h"
+#include "core/store/SqlQuery.h"
+#include "core/store/StoredProc.h"
 
 namespace brevanto {
 

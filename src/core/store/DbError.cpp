@@ -1,9 +1,9 @@
-#include "store/DbError.h"
+#include "core/store/DbError.h"
 
 namespace brevanto {
 
 DbError::DbError(QVector<qint64> codes, const QString& message)
-    : std::runtime_error(message.toStdString()), m_codes(std::move(codes)), m_message(message)
+    : Error(message), m_codes(std::move(codes))
 {
 }
 

@@ -1,6 +1,6 @@
-#include "store/FbApi.h"
+#include "core/store/FbApi.h"
 
-#include "store/DbError.h"
+#include "core/store/DbError.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "store/FormatSql.h"
+#include "core/store/FormatSql.h"
 
 namespace brevanto {
 

@@ -1,7 +1,7 @@
-#include "store/Schema.h"
+#include "core/store/Schema.h"
 
-#include "store/Connection.h"
-#include "store/DbError.h"
+#include "core/store/Connection.h"
+#include "core/store/DbError.h"
 
 #include <QFile>
 #include <QFileInfo>

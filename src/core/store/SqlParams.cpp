@@ -1,4 +1,4 @@
-#include "store/SqlParams.h"
+#include "core/store/SqlParams.h"
 
 namespace brevanto {
 

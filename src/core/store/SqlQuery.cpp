@@ -1,8 +1,8 @@
-#include "store/SqlQuery.h"
+#include "core/store/SqlQuery.h"
 
-#include "store/Connection.h"
-#include "store/DbError.h"
-#include "store/FbApi.h"
+#include "core/store/Connection.h"
+#include "core/store/DbError.h"
+#include "core/store/FbApi.h"
 
 #include <QDateTime>
 #include <cstring>

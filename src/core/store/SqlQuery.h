@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/SqlParams.h"
+#include "core/store/SqlParams.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "store/StoredProc.h"
+#include "core/store/StoredProc.h"
 
 namespace brevanto {
 

@@ -1,16 +1,16 @@
-#include "sync/SyncEngine.h"
+#include "core/sync/SyncEngine.h"
 
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "net/UnitInet.h"
-#include "net/ProtocolError.h"
-#include "net/RequestStamp.h"
-#include "net/Requests.h"
-#include "net/ServerAnswers.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "sync/SyncBoard.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "core/net/UnitInet.h"
+#include "core/net/ProtocolError.h"
+#include "core/net/RequestStamp.h"
+#include "core/net/Requests.h"
+#include "core/net/ServerAnswers.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/sync/SyncBoard.h"
 
 #include <QScopeGuard>
 

@@ -1,4 +1,4 @@
-#include "sync/GetNextLog.h"
+#include "core/sync/GetNextLog.h"
 
 #include <QDir>
 #include <QFile>

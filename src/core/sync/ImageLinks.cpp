@@ -1,4 +1,4 @@
-#include "sync/ImageLinks.h"
+#include "core/sync/ImageLinks.h"
 
 namespace brevanto {
 namespace {

@@ -1,15 +1,15 @@
-#include "sync/SyncEngine.h"
+#include "core/sync/SyncEngine.h"
 
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "net/ReplyReader.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "store/DbError.h"
-#include "net/ServerText.h"
-#include "sync/GetNextLog.h"
-#include "sync/SyncStatus.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "core/net/ReplyReader.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/DbError.h"
+#include "core/net/ServerText.h"
+#include "core/sync/GetNextLog.h"
+#include "core/sync/SyncStatus.h"
 
 namespace brevanto {
 namespace {

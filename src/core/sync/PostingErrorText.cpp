@@ -1,4 +1,4 @@
-#include "sync/PostingErrorText.h"
+#include "core/sync/PostingErrorText.h"
 
 namespace brevanto {
 

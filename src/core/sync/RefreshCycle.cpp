@@ -1,14 +1,14 @@
-#include "sync/SyncEngine.h"
+#include "core/sync/SyncEngine.h"
 
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/ClientVersionCheck.h"
-#include "app/UiHost.h"
-#include "net/Requests.h"
-#include "store/Common.h"
-#include "store/CommonDataModule.h"
-#include "sync/SyncBoard.h"
-#include "sync/SyncStatus.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/sync/ClientVersionCheck.h"
+#include "core/app/UiHost.h"
+#include "core/net/Requests.h"
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+#include "core/sync/SyncBoard.h"
+#include "core/sync/SyncStatus.h"
 
 #include <QScopeGuard>
 #include <QTime>

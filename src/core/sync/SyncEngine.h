@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ReplyRecords.h"
+#include "core/net/ReplyRecords.h"
 
 #include <QByteArray>
 #include <QObject>

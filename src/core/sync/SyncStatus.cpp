@@ -1,4 +1,4 @@
-#include "sync/SyncStatus.h"
+#include "core/sync/SyncStatus.h"
 
 namespace brevanto {
 

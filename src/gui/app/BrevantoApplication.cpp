@@ -1,7 +1,7 @@
-#include "app/BrevantoApplication.h"
+#include "gui/app/BrevantoApplication.h"
 
-#include "app/ErrorText.h"
-#include "app/UiHost.h"
+#include "core/app/ErrorText.h"
+#include "core/app/UiHost.h"
 
 #include <QIcon>
 

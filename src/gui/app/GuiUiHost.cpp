@@ -1,6 +1,6 @@
-#include "app/GuiUiHost.h"
+#include "gui/app/GuiUiHost.h"
 
-#include "board/TfmGetDate.h"
+#include "gui/board/TfmGetDate.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UiHost.h"
+#include "core/app/UiHost.h"
 
 class QWidget;
 

@@ -1,14 +1,14 @@
-#include "app/TfmMain.h"
+#include "gui/app/TfmMain.h"
 
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "app/SettingsFile.h"
-#include "app/StartUp.h"
-#include "app/StatusPanels.h"
-#include "app/UiHost.h"
-#include "board/BoardView.h"
-#include "board/MarkupStyleSet.h"
-#include "store/CommonDataModule.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/SettingsFile.h"
+#include "core/session/StartUp.h"
+#include "gui/app/StatusPanels.h"
+#include "core/app/UiHost.h"
+#include "gui/board/BoardView.h"
+#include "gui/board/MarkupStyleSet.h"
+#include "core/store/CommonDataModule.h"
 
 #include <QAction>
 #include <QApplication>

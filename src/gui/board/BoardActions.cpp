@@ -1,6 +1,6 @@
-#include "board/BoardActions.h"
+#include "gui/board/BoardActions.h"
 
-#include "board/BoardIcons.h"
+#include "gui/board/BoardIcons.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "board/BoardIcons.h"
+#include "gui/board/BoardIcons.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,14 +1,14 @@
-#include "board/BoardNavigator.h"
+#include "gui/board/BoardNavigator.h"
 
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "board/BoardActions.h"
-#include "board/BoardPage.h"
-#include "board/BoardStore.h"
-#include "board/BoardTreeItem.h"
-#include "board/MessagePane.h"
-#include "board/PageMath.h"
-#include "board/TfmGetDate.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "gui/board/BoardActions.h"
+#include "gui/board/BoardPage.h"
+#include "core/board/BoardStore.h"
+#include "gui/board/BoardTreeItem.h"
+#include "gui/board/MessagePane.h"
+#include "core/board/PageMath.h"
+#include "gui/board/TfmGetDate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
-#include "board/BoardPage.h"
+#include "gui/board/BoardPage.h"
 
-#include "app/Activity.h"
-#include "app/ClientSettings.h"
-#include "board/BoardActions.h"
-#include "board/BoardStore.h"
-#include "board/BoardTreeDelegate.h"
-#include "board/BoardTreeItem.h"
-#include "board/MessagePane.h"
-#include "board/PageMath.h"
-#include "board/UnreadCounter.h"
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "gui/board/BoardActions.h"
+#include "core/board/BoardStore.h"
+#include "gui/board/BoardTreeDelegate.h"
+#include "gui/board/BoardTreeItem.h"
+#include "gui/board/MessagePane.h"
+#include "core/board/PageMath.h"
+#include "gui/board/UnreadCounter.h"
 
 #include <QAction>
 #include <QApplication>

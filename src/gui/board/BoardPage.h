@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/PageTree.h"
+#include "core/board/PageTree.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "board/BoardTreeDelegate.h"
+#include "gui/board/BoardTreeDelegate.h"
 
-#include "board/BoardTreeItem.h"
+#include "gui/board/BoardTreeItem.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/LineStyle.h"
+#include "core/board/LineStyle.h"
 
 #include <QStyledItemDelegate>
 #include <functional>

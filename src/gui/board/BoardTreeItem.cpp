@@ -1,6 +1,6 @@
-#include "board/BoardTreeItem.h"
+#include "gui/board/BoardTreeItem.h"
 
-#include "board/BoardIcons.h"
+#include "gui/board/BoardIcons.h"
 
 namespace brevanto {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/TreeNodeRecord.h"
+#include "core/board/TreeNodeRecord.h"
 
 #include <QTreeWidgetItem>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/SyncBoard.h"
+#include "core/sync/SyncBoard.h"
 
 #include <QObject>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "board/MarkupPictureImages.h"
+#include "gui/board/MarkupPictureImages.h"
 
 #include <QByteArray>
 #include <QImageReader>

@@ -1,6 +1,6 @@
-#include "board/MarkupStyleSet.h"
+#include "gui/board/MarkupStyleSet.h"
 
-#include "board/MarkupStyles.h"
+#include "core/board/MarkupStyles.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
-#include "board/MarkupTextDocument.h"
+#include "gui/board/MarkupTextDocument.h"
 
-#include "board/MarkupPictureImages.h"
-#include "board/MarkupStyleSet.h"
-#include "board/MarkupStyles.h"
-#include "board/RichDocument.h"
+#include "gui/board/MarkupPictureImages.h"
+#include "gui/board/MarkupStyleSet.h"
+#include "core/board/MarkupStyles.h"
+#include "core/board/RichDocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

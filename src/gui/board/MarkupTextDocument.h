@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/MarkupReader.h"
+#include "core/board/MarkupReader.h"
 
 class QTextDocument;
 

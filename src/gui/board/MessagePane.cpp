@@ -1,12 +1,12 @@
-#include "board/MessagePane.h"
+#include "gui/board/MessagePane.h"
 
-#include "app/ClientSettings.h"
-#include "board/BoardActions.h"
-#include "board/BoardStore.h"
-#include "board/BoardTreeItem.h"
-#include "board/MarkupStyleSet.h"
-#include "board/MarkupTextDocument.h"
-#include "board/UnreadCounter.h"
+#include "core/app/ClientSettings.h"
+#include "gui/board/BoardActions.h"
+#include "core/board/BoardStore.h"
+#include "gui/board/BoardTreeItem.h"
+#include "gui/board/MarkupStyleSet.h"
+#include "gui/board/MarkupTextDocument.h"
+#include "gui/board/UnreadCounter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "board/RefreshCommands.h"
+#include "gui/board/RefreshCommands.h"
 
-#include "board/BoardActions.h"
+#include "gui/board/BoardActions.h"
 
 #include <QAction>
 #include <QCloseEvent>

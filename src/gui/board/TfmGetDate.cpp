@@ -1,4 +1,4 @@
-#include "board/TfmGetDate.h"
+#include "gui/board/TfmGetDate.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,10 +1,10 @@
-#include "board/ThemeStateCommands.h"
+#include "gui/board/ThemeStateCommands.h"
 
-#include "board/BoardActions.h"
-#include "board/BoardPage.h"
-#include "board/BoardStore.h"
-#include "board/BoardTreeItem.h"
-#include "board/UnreadCounter.h"
+#include "gui/board/BoardActions.h"
+#include "gui/board/BoardPage.h"
+#include "core/board/BoardStore.h"
+#include "gui/board/BoardTreeItem.h"
+#include "gui/board/UnreadCounter.h"
 
 #include <QAction>
 #include <QTreeWidget>

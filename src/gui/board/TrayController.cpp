@@ -1,9 +1,9 @@
-#include "board/TrayController.h"
+#include "gui/board/TrayController.h"
 
-#include "app/ClientSettings.h"
-#include "board/BoardIcons.h"
-#include "board/UnreadCounter.h"
-#include "board/UnreadStatus.h"
+#include "core/app/ClientSettings.h"
+#include "gui/board/BoardIcons.h"
+#include "gui/board/UnreadCounter.h"
+#include "core/board/UnreadStatus.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "board/UnreadCounter.h"
+#include "gui/board/UnreadCounter.h"
 
-#include "app/StatusPanels.h"
-#include "board/BoardActions.h"
-#include "board/BoardStore.h"
+#include "gui/app/StatusPanels.h"
+#include "gui/board/BoardActions.h"
+#include "core/board/BoardStore.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/UnreadStatus.h"
+#include "core/board/UnreadStatus.h"
 
 #include <QObject>
 

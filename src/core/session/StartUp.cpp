@@ -1,12 +1,12 @@
-#include "app/StartUp.h"
+#include "core/session/StartUp.h"
 
-#include "app/ClientSettings.h"
-#include "app/DatabaseLocation.h"
-#include "app/SettingsFile.h"
-#include "app/UiHost.h"
-#include "app/Versions.h"
-#include "store/CommonDataModule.h"
-#include "store/DbError.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/DatabaseLocation.h"
+#include "core/app/SettingsFile.h"
+#include "core/app/UiHost.h"
+#include "core/app/Versions.h"
+#include "core/store/CommonDataModule.h"
+#include "core/store/DbError.h"
 
 namespace brevanto {
 namespace {

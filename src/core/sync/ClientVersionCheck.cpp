@@ -1,11 +1,11 @@
-#include "app/ClientVersionCheck.h"
+#include "core/sync/ClientVersionCheck.h"
 
-#include "app/ClientSettings.h"
-#include "app/UiHost.h"
-#include "app/Versions.h"
-#include "net/RequestStamp.h"
-#include "net/Requests.h"
-#include "net/ServerAnswers.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
+#include "core/app/Versions.h"
+#include "core/net/RequestStamp.h"
+#include "core/net/Requests.h"
+#include "core/net/ServerAnswers.h"
 
 namespace brevanto {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsPaths.h"
+#include "core/app/SettingsPaths.h"
 
 namespace brevanto {
 

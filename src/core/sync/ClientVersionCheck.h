@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/UnitInet.h"
+#include "core/net/UnitInet.h"
 
 namespace brevanto {
 

@@ -1,0 +1,11 @@
+#include "core/app/Error.h"
+
+namespace brevanto {
+
+Error::Error(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , message_(message)
+{
+}
+
+} // namespace brevanto
