@@ -104,14 +104,14 @@ TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)
     EXPECT_EQ(Line(second), nullptr) << "only while minimised";
 
     tray.MinimizeToTray();
-    QVector<int> activities;
-    QObject::connect(&window->Activity(), &ActivityState::ActivityChanged, window.get(),
-                     [&activities](int value) { activities.append(value); });
+    QVector<Activity> activities;
+    QObject::connect(&window->WindowActivity(), &ActivityState::ActivityChanged, window.get(),
+                     [&activities](Activity value) { activities.append(value); });
     emulator.ClearRequests();
     tray.tAutoRefreshTimer();
     ASSERT_NE(Line(second), nullptr) << "the refresh brought the new theme";
-    EXPECT_EQ(activities.front(), ActivityValue::AutoRefresh);
-    EXPECT_EQ(activities.back(), ActivityValue::Idle);
+    EXPECT_EQ(activities.front(), Activity::AutoRefresh);
+    EXPECT_EQ(activities.back(), Activity::Idle);
     bool automatic = false;
     for (const auto& request : emulator.Requests())
         automatic = automatic || request.query.contains("AUTO");
@@ -131,7 +131,7 @@ TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)
     tray.tAutoRefreshTimer();
     EXPECT_FALSE(tray.tTrayAnimation()->isActive()) << "nothing new: the animation stops";
 
-    window->Activity().SetActivity(ActivityValue::Composing);
+    window->WindowActivity().Set(Activity::Composing);
     forum.AddTheme(QStringLiteral("Иван"), QStringLiteral("Третья"), QStringLiteral("три"));
     emulator.ClearRequests();
     tray.tAutoRefreshTimer();

@@ -118,7 +118,7 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
     Open();
     Page().BuildPage(0);
     Page().ShowSingleTheme(10);
-    EXPECT_EQ(window->Activity().Activity(), ActivityValue::SingleTheme);
+    EXPECT_EQ(window->WindowActivity().Current(), Activity::SingleTheme);
     EXPECT_EQ(Actions().aSearch->text(), QStringLiteral("Вернуться"));
     EXPECT_EQ(Tree()->topLevelItemCount(), 2);
     EXPECT_EQ(Tree()->currentItem(), nullptr);
@@ -127,7 +127,7 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
     EXPECT_EQ(Tree()->topLevelItemCount(), 0) << "a theme not in the local copy";
 
     settings.ThemePerPage = 1;
-    window->Activity().SetActivity(ActivityValue::SearchResults);
+    window->WindowActivity().Set(Activity::SearchResults);
     Page().FoundThemeIds = {10, 1};
     Page().FoundMessageIds = {2};
     Page().BuildPage(0);

@@ -122,5 +122,5 @@ TEST_F(BookmarkSyncTest, LocalChangesGoUpNewChangedDeletedAndTheRowsSurviveOther
     EXPECT_EQ(forum_.Bookmark(changed)->description, QStringLiteral("исправлено"));
     EXPECT_FALSE(forum_.Bookmark(removed));
     EXPECT_EQ(board_.BookmarkFills, 1);
-    EXPECT_EQ(activity_.Activity(), ActivityValue::Idle);
+    EXPECT_EQ(activity_.Current(), Activity::Idle);
 }

@@ -148,7 +148,7 @@ TEST_F(SyncTest, MissingThemesAreFetchedOnceWithoutAutoAndWithoutReadMark)
     forum_.AddReply(first, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("1"));
     forum_.AddReply(first, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("2"));
     forum_.AddReply(second, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("3"));
-    activity_.SetActivity(ActivityValue::AutoRefresh);
+    activity_.Set(Activity::AutoRefresh);
 
     EXPECT_TRUE(engine_.SendAndReceive());
 
@@ -187,9 +187,9 @@ TEST_F(SyncTest, ReadMarkSentOnlyWithMarkReadedAndNotAutomaticAndAutoMarksAutoma
         const int added = forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("x"));
         settings_.MarkReaded = c.markReaded;
         settings_.Invisible = c.invisible;
-        activity_.SetActivity(c.automatic ? ActivityValue::AutoRefresh : ActivityValue::Idle);
+        activity_.Set(c.automatic ? Activity::AutoRefresh : Activity::Idle);
         EXPECT_TRUE(engine_.SendAndReceive());
-        activity_.SetActivity(ActivityValue::Idle);
+        activity_.Set(Activity::Idle);
         const auto marks = RequestsTo("readmark.pl");
         EXPECT_EQ(int(marks.size()), c.readMarks) << c.markReaded << c.automatic << c.invisible;
         if (!marks.empty()) {

@@ -146,5 +146,5 @@ TEST_F(SyncTest, OutdatedClientPostsNothingAndRebuildsThePage)
     EXPECT_EQ(board_.Builds, std::vector<int>{0});
     EXPECT_EQ(CountRequests("post_message.pl"), 0);
     EXPECT_EQ(CountRequests("get_messages.pl"), 0);
-    EXPECT_EQ(activity_.Activity(), ActivityValue::Idle);
+    EXPECT_EQ(activity_.Current(), Activity::Idle);
 }

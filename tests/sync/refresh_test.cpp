@@ -56,16 +56,16 @@ TEST_F(SyncTest, AutoRefreshRunsOnlyIdleAndMinimisedAndAnimatesOnNewUnread)
     EXPECT_TRUE(server_.Requests().empty()) << "the window is on screen";
 
     board_.Minimised = true;
-    activity_.SetActivity(ActivityValue::Composing);
+    activity_.Set(Activity::Composing);
     engine_.AutoRefreshStep();
     EXPECT_TRUE(server_.Requests().empty()) << "the composer is open";
 
-    activity_.SetActivity(ActivityValue::Idle);
+    activity_.Set(Activity::Idle);
     settings_.MarkReaded = true;
     forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("x"));
     engine_.AutoRefreshStep();
     EXPECT_EQ(board_.Animation, std::optional<bool>(true));
-    EXPECT_EQ(activity_.Activity(), ActivityValue::Idle);
+    EXPECT_EQ(activity_.Current(), Activity::Idle);
     const auto downloads = RequestsTo("get_messages.pl");
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_TRUE(downloads[0].query.contains("&AUTO&"));
@@ -79,15 +79,15 @@ TEST_F(SyncTest, AutoRefreshRunsOnlyIdleAndMinimisedAndAnimatesOnNewUnread)
 
 TEST_F(SyncTest, RefreshDoesNothingWhileSearchResultsOrASingleThemeAreShown)
 {
-    for (const int state : {ActivityValue::SearchResults, ActivityValue::SingleTheme, ActivityValue::Sending,
-                            ActivityValue::Loading, ActivityValue::MarkingAllRead}) {
-        activity_.SetActivity(state);
+    for (const Activity state : {Activity::SearchResults, Activity::SingleTheme, Activity::Sending,
+                            Activity::Loading, Activity::MarkingAllRead}) {
+        activity_.Set(state);
         board_.HiddenInTray = true;
         EXPECT_FALSE(engine_.RefreshMessages());
         engine_.MarkAllRead();
-        EXPECT_TRUE(server_.Requests().empty()) << state;
+        EXPECT_TRUE(server_.Requests().empty()) << static_cast<int>(state);
         EXPECT_EQ(board_.TrayTips, 0);
-        EXPECT_EQ(activity_.Activity(), state);
+        EXPECT_EQ(activity_.Current(), state);
     }
 }
 
@@ -123,5 +123,5 @@ TEST_F(SyncTest, MarkAllReadMarksLocallyRebuildsAndPostsTheHighestNumber)
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_TRUE(marks[0].body.startsWith("USER=demo&PASSWORD=demo&ID=" + QByteArray::number(answer) + "&"));
     EXPECT_EQ(forum_.ReadMark(), answer);
-    EXPECT_EQ(activity_.Activity(), ActivityValue::Idle);
+    EXPECT_EQ(activity_.Current(), Activity::Idle);
 }

@@ -7,21 +7,21 @@ ActivityState::ActivityState(QObject* parent)
 {
 }
 
-QString ActivityState::CaptionFor(int value)
+QString ActivityState::CaptionFor(Activity value)
 {
     switch (value) {
-    case ActivityValue::Idle:
+    case Activity::Idle:
         return QStringLiteral("Форум лунозерских автолюбителей");
-    case ActivityValue::Sending:
+    case Activity::Sending:
         return QStringLiteral("Форум лунозерских автолюбителей - отправка сообщений");
-    case ActivityValue::Loading:
+    case Activity::Loading:
         return QStringLiteral("Форум лунозерских автолюбителей - загрузка сообщений");
     default:
         return {};
     }
 }
 
-void ActivityState::SetActivity(int value)
+void ActivityState::Set(Activity value)
 {
     if (value == activity_)
         return;

@@ -5,35 +5,37 @@
 
 namespace brevanto {
 
-// The activity state of the main window: the one guard of commands that must not overlap.
-namespace ActivityValue {
-inline constexpr int Idle = 0;
-inline constexpr int Composing = 1;
-inline constexpr int Sending = 2;
-inline constexpr int Loading = 3;
-inline constexpr int MarkingAllRead = 5;
-inline constexpr int SearchResults = 6;
-inline constexpr int AutoRefresh = 7;
-inline constexpr int SingleTheme = 8;
-} // namespace ActivityValue
+// What the main window is doing: the one guard of commands that must not overlap. The numbers
+// are the established ones; 4 is unused.
+enum class Activity : int {
+    Idle = 0,
+    Composing = 1,
+    Sending = 2,
+    Loading = 3,
+    MarkingAllRead = 5,
+    SearchResults = 6,
+    AutoRefresh = 7,
+    SingleTheme = 8,
+};
 
 class ActivityState final : public QObject {
     Q_OBJECT
 public:
     explicit ActivityState(QObject* parent = nullptr);
 
-    [[nodiscard]] int Activity() const { return activity_; }
+    [[nodiscard]] Activity Current() const { return activity_; }
+    [[nodiscard]] bool Is(Activity value) const { return activity_ == value; }
     // Changes the state; the caption changes only for idle, sending and loading.
-    void SetActivity(int value);
+    void Set(Activity value);
 
-    [[nodiscard]] static QString CaptionFor(int value);
+    [[nodiscard]] static QString CaptionFor(Activity value);
 
 signals:
-    void ActivityChanged(int value);
+    void ActivityChanged(brevanto::Activity value);
     void CaptionChanged(const QString& caption);
 
 private:
-    int activity_ = ActivityValue::Idle;
+    Activity activity_ = Activity::Idle;
 };
 
 } // namespace brevanto

@@ -106,15 +106,15 @@ bool SyncEngine::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId)
 
 void SyncEngine::SyncBookmarks()
 {
-    const int activity = activity_.Activity();
-    if (!(activity == ActivityValue::Idle || (activity == ActivityValue::Composing && settings_.Online)))
+    const Activity activity = activity_.Current();
+    if (!(activity == Activity::Idle || (activity == Activity::Composing && settings_.Online)))
         return;
 
-    activity_.SetActivity(ActivityValue::Sending);
+    activity_.Set(Activity::Sending);
     ui_.SetBusyCursor(true);
     const auto restore = qScopeGuard([&] {
         ui_.SetBusyCursor(false);
-        activity_.SetActivity(ActivityValue::Idle);
+        activity_.Set(Activity::Idle);
     });
 
     const QList<PendingBookmark> rows = PendingBookmarks(cdm_);

@@ -145,7 +145,7 @@ void SyncEngine::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
     if (lastReadId != 0)
         settings_.LastMsg = lastReadId;
 
-    if (settings_.MarkReaded && activity_.Activity() != ActivityValue::AutoRefresh)
+    if (settings_.MarkReaded && activity_.Current() != Activity::AutoRefresh)
         SendReadMark();
 
     ui_.ProcessEvents(false);

@@ -55,16 +55,16 @@ bool SyncEngine::PostUnsentMessages()
         board_.BuildPage(0);
         return false;
     }
-    const int previous = activity_.Activity();
-    if (!(previous == ActivityValue::Idle || previous == ActivityValue::AutoRefresh
-          || (previous == ActivityValue::Composing && settings_.Online)))
+    const Activity previous = activity_.Current();
+    if (!(previous == Activity::Idle || previous == Activity::AutoRefresh
+          || (previous == Activity::Composing && settings_.Online)))
         return false;
 
-    activity_.SetActivity(ActivityValue::Sending);
+    activity_.Set(Activity::Sending);
     ui_.SetBusyCursor(true);
     const auto restore = qScopeGuard([&] {
         ui_.SetBusyCursor(false);
-        activity_.SetActivity(previous);
+        activity_.Set(previous);
     });
 
     try {

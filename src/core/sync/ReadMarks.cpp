@@ -31,10 +31,10 @@ void SyncEngine::SendReadMark()
 
 void SyncEngine::MarkAllRead()
 {
-    if (activity_.Activity() != ActivityValue::Idle)
+    if (activity_.Current() != Activity::Idle)
         return;
-    activity_.SetActivity(ActivityValue::MarkingAllRead);
-    const auto restore = qScopeGuard([&] { activity_.SetActivity(ActivityValue::Idle); });
+    activity_.Set(Activity::MarkingAllRead);
+    const auto restore = qScopeGuard([&] { activity_.Set(Activity::Idle); });
 
     const int highest = HighestMessageId(cdm_);
     ExecSql(cdm_, QStringLiteral("update messages set readed = 'T' where readed='F' and id <= %1").arg(highest), true);

@@ -25,9 +25,9 @@ bool SyncEngine::RefreshMessages()
 
 bool SyncEngine::SendAndReceive()
 {
-    const int activity = activity_.Activity();
-    if (!(activity == ActivityValue::Idle || activity == ActivityValue::Composing
-          || activity == ActivityValue::AutoRefresh))
+    const Activity activity = activity_.Current();
+    if (!(activity == Activity::Idle || activity == Activity::Composing
+          || activity == Activity::AutoRefresh))
         return false;
     // The posts and the merge let the event queue run: the tray menu or the refresh command
     // may come again meanwhile, and must find the refresh running.
@@ -38,8 +38,8 @@ bool SyncEngine::SendAndReceive()
     const auto finish = qScopeGuard([&] {
         if (board_.IsHiddenInTray())
             board_.UpdateTrayTip();
-        if (activity_.Activity() == ActivityValue::Loading)
-            activity_.SetActivity(ActivityValue::Idle);
+        if (activity_.Current() == Activity::Loading)
+            activity_.Set(Activity::Idle);
         refreshing_ = false;
     });
 
@@ -47,12 +47,12 @@ bool SyncEngine::SendAndReceive()
     if (!PostUnsentMessages())
         return result;
 
-    if (activity_.Activity() == ActivityValue::Idle)
-        activity_.SetActivity(ActivityValue::Loading);
+    if (activity_.Current() == Activity::Idle)
+        activity_.Set(Activity::Loading);
     ui_.SetBusyCursor(true);
     const auto restore = qScopeGuard([&] {
         ui_.SetBusyCursor(false);
-        if (activity_.Activity() != ActivityValue::AutoRefresh)
+        if (activity_.Current() != Activity::AutoRefresh)
             board_.FocusBoard();
     });
     if (CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
@@ -71,7 +71,7 @@ bool SyncEngine::ReceiveNewMessages()
 
     bool result = false;
     if (last != 0) {
-        const bool automatic = activity_.Activity() == ActivityValue::AutoRefresh || settings_.Invisible;
+        const bool automatic = activity_.Current() == Activity::AutoRefresh || settings_.Invisible;
         result = ReceiveMessages(MessagesSelectorFromId(last, automatic));
     } else {
         FirstDownload();
@@ -119,10 +119,10 @@ void SyncEngine::PurgeOldThemes()
 
 void SyncEngine::AutoRefreshStep()
 {
-    if (activity_.Activity() != ActivityValue::Idle || !board_.IsMinimised())
+    if (activity_.Current() != Activity::Idle || !board_.IsMinimised())
         return;
-    activity_.SetActivity(ActivityValue::AutoRefresh);
-    const auto restore = qScopeGuard([&] { activity_.SetActivity(ActivityValue::Idle); });
+    activity_.Set(Activity::AutoRefresh);
+    const auto restore = qScopeGuard([&] { activity_.Set(Activity::Idle); });
     const int unreadBefore = board_.UnreadCount();
     RefreshMessages();
     board_.SetTrayAnimation(board_.UnreadCount() > unreadBefore);

@@ -196,7 +196,7 @@ void TfmMain::CreateBookmarksTab()
 
 void TfmMain::FormCreate()
 {
-    activity_->SetActivity(ActivityValue::Idle);
+    activity_->Set(Activity::Idle);
     if (!CheckDatabaseVersion(cdm_, ui_))
         return;
     LoadSettings(settings_, *this);

@@ -46,7 +46,7 @@ public:
     // The board: page, tree, pane, navigation, tray and refresh commands (null when start-up failed).
     [[nodiscard]] BoardView* Board() const { return board_; }
 
-    [[nodiscard]] ActivityState& Activity() const { return *activity_; }
+    [[nodiscard]] ActivityState& WindowActivity() const { return *activity_; }
     [[nodiscard]] StatusPanels* sbMain() const { return sbMain_; }
     [[nodiscard]] QTabWidget* pcBoard() const { return pcBoard_; }
     [[nodiscard]] QTreeWidget* tvBoard() const { return tvBoard_; }

@@ -75,7 +75,7 @@ void BoardPage::ConfigureTree()
     tvBoard_->setItemDelegate(new BoardTreeDelegate(tvBoard_, [this] {
         LineLookContext context;
         context.LastMsg = settings_.LastMsg;
-        context.SearchResults = activity_.Activity() == ActivityValue::SearchResults;
+        context.SearchResults = activity_.Current() == Activity::SearchResults;
         context.FoundMessageIds = &FoundMessageIds;
         context.Now = QDateTime::currentDateTime();
         return context;
@@ -129,7 +129,7 @@ void BoardPage::Build(int selectId, bool recount)
             tvBoard_->setUpdatesEnabled(true);
             tvBoard_->viewport()->update();
         });
-        if (activity_.Activity() == ActivityValue::SearchResults) {
+        if (activity_.Current() == Activity::SearchResults) {
             BuildSearchPage();
         } else {
             const ThemeRowRange range = PageRowRange(currentPage_, settings_.ThemePerPage);
@@ -230,7 +230,7 @@ void BoardPage::BuildSearchPage()
 void BoardPage::ShowSingleTheme(int themeId)
 {
     actions_.aSearch->setText(QStringLiteral("Вернуться"));
-    activity_.SetActivity(ActivityValue::SingleTheme);
+    activity_.Set(Activity::SingleTheme);
     pageThemes_ = {themeId};
     tvBoard_->setUpdatesEnabled(false);
     const auto redraw = qScopeGuard([this] {

@@ -49,14 +49,14 @@ BoardView::BoardView(TfmMain& window)
     pane_ = new MessagePane(*store_, settings, window.rvsMsg(), window.tvBoard(), window.laSubj(), window.meMsgText(),
                             *actions_, *counter_, this);
     pane_->SetImageCache(images_.get(), images_->Folder());
-    page_ = new BoardPage(*store_, settings, window.Activity(), window.tvBoard(), lePageNumber_,
+    page_ = new BoardPage(*store_, settings, window.WindowActivity(), window.tvBoard(), lePageNumber_,
                           window.sbMain()->ProgressBar(), *actions_, *pane_, *counter_, this);
     navigator_ = new BoardNavigator(*store_, settings, *page_, *pane_, *actions_, window.Ui(), &window,
                                     lePageNumber_, this);
     themeState_ = new ThemeStateCommands(*store_, *page_, *actions_, *counter_, this);
     tray_ = new TrayController(settings, *counter_, &window, window.cbAutoRefresh(), window.aApplicationExit(), this);
     refresh_ = new RefreshCommands(*actions_, &window, this);
-    sync_ = new SyncEngine(settings, window.Cdm(), window.Ui(), window.Activity(), *inet_, *images_, *this, this);
+    sync_ = new SyncEngine(settings, window.Cdm(), window.Ui(), window.WindowActivity(), *inet_, *images_, *this, this);
     ConnectSync();
 
     connect(window.pcBoard(), &QTabWidget::currentChanged, this, [this](int index) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/app/Activity.h"
+
+#include <QtGlobal>
+
+namespace brevanto {
+
+class UiHost;
+
+// Where the activity goes when a piece of long work ends, however it ends.
+enum class Restore {
+    Previous, // back to the state found on entry
+    Idle,     // to idle, whatever was there before
+};
+
+// Enters an activity for one piece of long work and restores it by the given rule on any exit,
+// exceptions included. With a UI host the busy cursor is shown for the same span.
+class ActivityScope final {
+public:
+    ActivityScope(ActivityState& state, Activity enter, Restore rule, UiHost* busyCursor = nullptr);
+    ~ActivityScope();
+    Q_DISABLE_COPY_MOVE(ActivityScope)
+
+    // The state found on entry.
+    [[nodiscard]] Activity Previous() const { return previous_; }
+
+private:
+    ActivityState& state_;
+    Activity previous_;
+    Restore rule_;
+    UiHost* busyCursor_;
+};
+
+} // namespace brevanto
