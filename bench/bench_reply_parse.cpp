@@ -1,7 +1,7 @@
 // Reads generated messages replies with ReplyReader in the merge's order and prints the
 // throughput on 100k messages and how the time grows from 10k to 100k messages, measured in
 // one run on the thread's processor time (best of three).
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 #include "core/net/ReplyReader.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ constexpr int kRuns = 3;
 
 QByteArray Cp1251(const QString& text)
 {
-    return EncodeWindows1251(text).value();
+    return win1251::Encode(text).value();
 }
 
 QByteArray Element(const char* name, const QByteArray& value)

@@ -1,7 +1,7 @@
 // The settings file reader: any bytes must parse, come back unchanged, and take edits.
 #include "core/app/IniDocument.h"
 #include "core/app/IniFile.h"
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!value)
                     continue;
                 Check(value->size() <= IniDocument::kMaxValueLength);
-                static_cast<void>(brevanto::ParseProfileInteger(brevanto::DecodeWindows1251(*value)));
+                static_cast<void>(brevanto::ParseProfileInteger(brevanto::win1251::Decode(*value)));
             }
         }
     }

@@ -1,5 +1,5 @@
 #include "core/app/Scramble.h"
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 
 #include <gtest/gtest.h>
 

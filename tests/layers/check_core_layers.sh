@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails when src/core includes the widget half or a subsystem includes one above it.
-# Order, lowest first: app; store and net; board; sync; session.
+# Order, lowest first: text (the code page, a leaf); app; store and net; board; sync; session.
 set -euo pipefail
 core="$1/src/core"
-declare -A rank=([app]=0 [store]=1 [net]=1 [board]=2 [sync]=3 [session]=4)
+declare -A rank=([text]=0 [app]=1 [store]=2 [net]=2 [board]=3 [sync]=4 [session]=5)
 status=0
 while IFS= read -r file; do
   own="${file#"$core"/}"

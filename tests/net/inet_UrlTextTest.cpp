@@ -1,3 +1,4 @@
+#include "core/app/EncodingError.h"
 #include "core/net/InetTarget.h"
 #include "core/net/InetUrlText.h"
 
@@ -22,12 +23,33 @@ TEST(InetUrlTextTest, UrlEncodeKeepsLettersDigitsAndCyrillicBytes)
         {QStringLiteral("\r\n\t"), "%0D%0A%09"},
         {QStringLiteral("«№»"), "%AB%B9%BB"},
         {QStringLiteral("АЯая"), "\xC0\xDF\xE0\xFF"},
-        // A character Windows-1251 cannot hold goes as the substitute byte.
-        {QStringLiteral("a中€b"), "a%1A%88b"},
+        {QStringLiteral("a€b"), "a%88b"},
     };
     for (const auto& [text, encoded] : cases) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(UrlEncode(text), encoded);
+        EXPECT_EQ(UrlEncodeSecret(text), encoded);
+    }
+}
+
+TEST(InetUrlTextTest, UrlEncodeRefusesWhatWindows1251CannotHold)
+{
+    const QString password = QStringLiteral("Пароль содержит символы, которых нет в кодировке Windows-1251");
+    for (const QString& text : {QStringLiteral("a中€b"), QStringLiteral("😀"), QStringLiteral("ĸ ")}) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            (void)UrlEncode(text);
+            ADD_FAILURE() << "encoded";
+        } catch (const EncodingError& error) {
+            EXPECT_EQ(error.Message(), UnencodableMessage(text));
+        }
+        // A password's refusal names none of its characters.
+        try {
+            (void)UrlEncodeSecret(text);
+            ADD_FAILURE() << "encoded";
+        } catch (const EncodingError& error) {
+            EXPECT_EQ(error.Message(), password);
+        }
     }
 }
 

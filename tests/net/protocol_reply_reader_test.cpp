@@ -1,6 +1,6 @@
 #include "ReplyTranscript.h"
 
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 #include "core/net/ProtocolError.h"
 #include "core/net/ReplyReader.h"
 #include "core/net/ServerText.h"
@@ -16,7 +16,7 @@ using test::AfterUnreadable;
 
 QByteArray Cp1251(const QString& text)
 {
-    return EncodeWindows1251(text).value();
+    return win1251::Encode(text).value();
 }
 
 QByteArray Escaped(const QString& text)

@@ -1,8 +1,11 @@
 #include "core/app/AppInfo.h"
+#include "core/app/EncodingError.h"
 #include "core/net/Requests.h"
 #include "core/net/ServerText.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace brevanto {
 namespace {
@@ -137,6 +140,102 @@ TEST(ProtocolRequests, FormEncodingByByte)
         const QByteArray raw(1, static_cast<char>(c.byte));
         const QByteArray body = PostMessageBody({QString(), QString(), 0, DecodeServerText(raw), QString()}, kStamp);
         EXPECT_EQ(body, "USER=&PASSWORD=&REPLYTO_ID=0&SUBJ=" + QByteArray(c.encoded) + "&35312345678") << int(c.byte);
+    }
+}
+
+// The value of one item of a form body, "+" and "%XX" undone.
+std::optional<QByteArray> FormItem(const QByteArray& body, const QByteArray& name)
+{
+    for (const QByteArray& item : body.split('&')) {
+        if (!item.startsWith(name + '='))
+            continue;
+        const QByteArray value = item.mid(name.size() + 1);
+        QByteArray raw;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (value[i] == '+') {
+                raw += ' ';
+            } else if (value[i] == '%' && i + 2 < value.size()) {
+                bool ok = false;
+                raw += static_cast<char>(value.mid(i + 1, 2).toInt(&ok, 16));
+                if (!ok)
+                    return std::nullopt;
+                i += 2;
+            } else {
+                raw += value[i];
+            }
+        }
+        return raw;
+    }
+    return std::nullopt;
+}
+
+TEST(ProtocolRequests, EveryCharacterOfTheCodePageReachesTheServerAsItsByte)
+{
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const QByteArray byte(1, static_cast<char>(code));
+        const QString ch = DecodeServerText(byte);
+        const QString text = QStringLiteral("a") + ch + QStringLiteral("b");
+        const QByteArray expected = "a" + byte + "b";
+
+        const QByteArray post = PostMessageBody({text, text, 1, text, text}, kStamp);
+        for (const QByteArray name : {"USER", "PASSWORD", "SUBJ", "TEXT"})
+            EXPECT_EQ(FormItem(post, name), std::optional<QByteArray>(expected)) << name.constData();
+
+        const QByteArray bookmark
+            = PostBookmarkBody(text, text, {QChar(u'N'), -1, 7, std::nullopt, text, text}, kStamp);
+        for (const QByteArray name : {"USER", "PASSWORD", "DESCR", "GROUP"})
+            EXPECT_EQ(FormItem(bookmark, name), std::optional<QByteArray>(expected)) << name.constData();
+
+        DownloadIdentity identity;
+        identity.Login = text;
+        identity.Password = text;
+        const QByteArray query = MessagesRequest(MessagesSelectorFromId(1, false), identity, text, kStamp);
+        for (const QByteArray name : {"USER", "PASS", "CV"})
+            EXPECT_EQ(FormItem(query, name), std::optional<QByteArray>(expected)) << name.constData();
+    }
+}
+
+TEST(ProtocolRequests, TextsOutsideTheCodePageAreRefusedBeforeAnyRequestIsMade)
+{
+    const QString bad = QStringLiteral("руль 中 😀");
+    const QString ok = QStringLiteral("ok");
+    const QString secretRefusal = QStringLiteral("Пароль содержит символы, которых нет в кодировке Windows-1251");
+    DownloadIdentity badLogin;
+    badLogin.Login = bad;
+    DownloadIdentity badPassword;
+    badPassword.Login = ok;
+    badPassword.Password = bad;
+    const struct {
+        const char* name;
+        std::function<QByteArray()> build;
+        bool secret;
+    } cases[] = {
+        {"post subject", [&] { return PostMessageBody({ok, ok, 1, bad, ok}, kStamp); }, false},
+        {"post text", [&] { return PostMessageBody({ok, ok, 1, ok, bad}, kStamp); }, false},
+        {"post author", [&] { return PostMessageBody({bad, ok, 1, ok, ok}, kStamp); }, false},
+        {"post password", [&] { return PostMessageBody({ok, bad, 1, ok, ok}, kStamp); }, true},
+        {"bookmark description",
+         [&] { return PostBookmarkBody(ok, ok, {QChar(u'N'), -1, 7, std::nullopt, bad, std::nullopt}, kStamp); },
+         false},
+        {"bookmark group",
+         [&] { return PostBookmarkBody(ok, ok, {QChar(u'N'), -1, 7, std::nullopt, ok, bad}, kStamp); }, false},
+        {"bookmark password",
+         [&] { return PostBookmarkBody(ok, bad, {QChar(u'N'), -1, 7, std::nullopt, ok, std::nullopt}, kStamp); },
+         true},
+        {"download login", [&] { return MessagesRequest("ID=1", badLogin, ok, kStamp); }, false},
+        {"download password", [&] { return MessagesRequest("ID=1", badPassword, ok, kStamp); }, true},
+        {"refetch password", [&] { return RefetchMessageRequest(1, ok, bad); }, true},
+        {"read mark password", [&] { return ReadMarkBody(ok, bad, 1, kStamp); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)c.build();
+            ADD_FAILURE() << "a text outside the code page was encoded";
+        } catch (const EncodingError& error) {
+            EXPECT_EQ(error.Message(), c.secret ? secretRefusal : UnencodableMessage(bad));
+        }
     }
 }
 

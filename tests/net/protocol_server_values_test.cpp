@@ -1,4 +1,4 @@
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 #include "core/net/ProtocolError.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/ServerDate.h"
@@ -57,13 +57,13 @@ TEST(ProtocolServerText, DecodesWindows1251ByteForCharacter)
 {
     const QByteArray bytes = "\xCF\xF0\xE8\xE2\xE5\xF2 \xA8\xB8";
     EXPECT_EQ(DecodeServerText(bytes), QStringLiteral("Привет Ёё"));
-    EXPECT_EQ(EncodeWindows1251(QStringLiteral("Привет Ёё")), bytes);
+    EXPECT_EQ(win1251::Encode(QStringLiteral("Привет Ёё")), bytes);
     QByteArray all;
     for (int i = 0; i < 256; ++i)
         all += static_cast<char>(i);
     const QString decoded = DecodeServerText(all);
     ASSERT_EQ(decoded.size(), 256);
-    EXPECT_EQ(EncodeWindows1251(decoded), all);
+    EXPECT_EQ(win1251::Encode(decoded), all);
 }
 
 TEST(ProtocolServerNumber, StrictIntegers)

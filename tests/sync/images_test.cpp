@@ -1,5 +1,6 @@
 #include "SyncFixture.h"
 
+#include "core/app/EncodingError.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 
@@ -122,4 +123,34 @@ TEST_F(ImageSyncTest, MessagesTheServerCountsReadGetPicturesOnlyWhenAsked)
     ASSERT_GT(next, id);
     EXPECT_TRUE(engine_.RefreshMessages());
     EXPECT_EQ(Gets("/pics/one.gif"), 1);
+}
+
+TEST_F(ImageSyncTest, APathOutsideTheCodePageIsNeitherCachedNorRequested)
+{
+    // Any path the code page holds is fetched and cached, Cyrillic and the euro sign too.
+    const QString good = QStringLiteral("/pics/авто€.jpg");
+    // Its Windows-1251 bytes go escaped in the request line.
+    Serve("/pics/%E0%E2%F2%EE%88.jpg", 10);
+    QByteArray stream;
+    EXPECT_TRUE(images_.DownloadImage(server_.Host(), good, stream, false, {}));
+    EXPECT_EQ(stream, QByteArray(10, 'j'));
+    EXPECT_EQ(Gets("/pics/%E0%E2%F2%EE%88.jpg"), 1);
+    EXPECT_EQ(images_.FindCachedImage(server_.Host(), good), std::optional<QString>(QStringLiteral("авто€.jpg")));
+    EXPECT_TRUE(ui_.Boxes.empty());
+
+    const QString bad = QStringLiteral("/pics/中😀.jpg");
+    EXPECT_EQ(images_.FindCachedImage(server_.Host(), bad), std::nullopt);
+    images_.RemoveCachedImage(server_.Host(), bad);
+    const size_t requests = server_.Requests().size();
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent);
+        stream = "left over";
+        EXPECT_FALSE(images_.DownloadImage(server_.Host(), bad, stream, silent, {}));
+        EXPECT_TRUE(stream.isEmpty());
+    }
+    EXPECT_EQ(server_.Requests().size(), requests);
+    ASSERT_EQ(ui_.Boxes.size(), 1u);
+    EXPECT_EQ(ui_.Boxes[0].Text, UnencodableMessage(bad));
+    EXPECT_EQ(CachedFiles(), QStringList{QStringLiteral("авто€.jpg")});
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from images")).toInt(), 1);
 }

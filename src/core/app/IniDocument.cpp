@@ -1,6 +1,6 @@
 #include "core/app/IniDocument.h"
 
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 
 #include <QString>
 
@@ -58,7 +58,7 @@ bool SameName(const QByteArray& a, const QByteArray& b)
 {
     if (a.size() != b.size())
         return false;
-    return DecodeWindows1251(a).compare(DecodeWindows1251(b), Qt::CaseInsensitive) == 0;
+    return win1251::Decode(a).compare(win1251::Decode(b), Qt::CaseInsensitive) == 0;
 }
 
 bool IsBlankLine(const QByteArray& text)

@@ -2,7 +2,7 @@
 
 #include "core/app/AtomicFile.h"
 #include "core/app/SettingsError.h"
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,7 @@ std::optional<int> ParseProfileInteger(const QString& text)
 
 bool IsStorableValue(const QString& value)
 {
-    const auto bytes = EncodeWindows1251(value);
+    const auto bytes = win1251::Encode(value);
     return bytes && !bytes->contains('\n') && !bytes->contains('\r') && !bytes->contains('\0');
 }
 
@@ -86,8 +86,8 @@ IniFile::IniFile(QString path)
 std::optional<QByteArray> IniFile::Lookup(const QString& section, const QString& key,
                                           IniDocument::Blanks blanks) const
 {
-    const auto sectionName = EncodeWindows1251(section);
-    const auto keyName = EncodeWindows1251(key);
+    const auto sectionName = win1251::Encode(section);
+    const auto keyName = win1251::Encode(key);
     if (!sectionName || !keyName)
         return std::nullopt;
     return document_.Value(*sectionName, *keyName, blanks);
@@ -97,7 +97,7 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
                             IniDocument::Blanks blanks) const
 {
     const auto value = Lookup(section, key, blanks);
-    return value ? DecodeWindows1251(*value) : defaultValue;
+    return value ? win1251::Decode(*value) : defaultValue;
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
@@ -105,7 +105,7 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int default
     const auto value = Lookup(section, key, IniDocument::Blanks::Trim);
     if (!value)
         return defaultValue;
-    return ParseProfileInteger(DecodeWindows1251(*value)).value_or(defaultValue);
+    return ParseProfileInteger(win1251::Decode(*value)).value_or(defaultValue);
 }
 
 bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
@@ -121,7 +121,7 @@ QByteArray IniFile::Encode(const QString& text, const QString& section, const QS
                                            "содержит перевод строки или знак вне кодировки Windows-1251")
                                 .arg(QDir::toNativeSeparators(path_), key, section));
     }
-    return *EncodeWindows1251(text);
+    return *win1251::Encode(text);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)

@@ -1,6 +1,6 @@
 #include "core/app/Scramble.h"
 
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 
 namespace brevanto {
 

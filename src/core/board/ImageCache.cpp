@@ -1,9 +1,10 @@
 #include "core/board/ImageCache.h"
 
 #include "core/app/ClientSettings.h"
+#include "core/app/EncodingError.h"
 #include "core/store/CommonDataModule.h"
 #include "core/app/UiHost.h"
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 #include "core/net/InetConnection.h"
 #include "core/store/DbError.h"
 
@@ -13,7 +14,8 @@
 namespace brevanto {
 namespace {
 
-// The widths of the columns HOST and URL: a longer address can never be cached.
+// The widths of the columns HOST and URL: a longer address can never be cached, nor one the
+// code page cannot hold.
 constexpr qsizetype kMaxHost = 255;
 constexpr qsizetype kMaxPath = 2000;
 // Room for "[n]" and for the bytes of Cyrillic names within a file system's 255.
@@ -24,7 +26,7 @@ QString CannotConnectText() { return QStringLiteral("Невозможно сое
 
 bool Storable(const QString& host, const QString& path)
 {
-    return host.size() <= kMaxHost && path.size() <= kMaxPath;
+    return host.size() <= kMaxHost && path.size() <= kMaxPath && win1251::Encode(host) && win1251::Encode(path);
 }
 
 } // namespace
@@ -195,8 +197,15 @@ bool ImageCache::DownloadImage(const QString& host, const QString& path, QByteAr
             ui_.ShowError(CannotConnectText());
         return false;
     }
-    // Paths come from message texts, which arrived as Windows-1251.
-    const QByteArray wirePath = EncodeWindows1251(path).value_or(QByteArray());
+    // Paths come from message texts, which arrived as Windows-1251; one the code page cannot hold
+    // (a draft's) has no request that could carry it.
+    const std::optional<QByteArray> encodedPath = win1251::Encode(path);
+    if (!encodedPath) {
+        if (!silent)
+            ui_.ShowError(UnencodableMessage(path));
+        return false;
+    }
+    const QByteArray& wirePath = *encodedPath;
     if (settings_.CheckImageSize && !inet_.CheckImageContent(*connection, wirePath))
         return false;
     // The platform's cache may serve a picture.

@@ -1,14 +1,14 @@
 #include "core/net/InetUrlText.h"
 
-#include <QStringEncoder>
+#include "core/app/EncodingError.h"
+#include "core/text/Windows1251.h"
 
 namespace brevanto {
 
 QByteArray UrlEncode(const QString& text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    QStringEncoder encoder("windows-1251");
-    const QByteArray bytes = encoder.encode(text);
+    const QByteArray bytes = win1251::EncodeOrThrow(text);
     QByteArray result;
     result.reserve(bytes.size() * 3);
     for (const char c : bytes) {
@@ -25,6 +25,13 @@ QByteArray UrlEncode(const QString& text)
         }
     }
     return result;
+}
+
+QByteArray UrlEncodeSecret(const QString& text)
+{
+    if (!win1251::Encode(text))
+        throw EncodingError(QStringLiteral("Пароль содержит символы, которых нет в кодировке Windows-1251"));
+    return UrlEncode(text);
 }
 
 QString UrlFileName(const QString& path)

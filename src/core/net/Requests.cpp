@@ -13,7 +13,7 @@ QByteArray Number(qint32 value)
 
 QByteArray Credentials(const QString& login, const QString& password)
 {
-    return "USER=" + UrlEncode(login) + "&PASSWORD=" + UrlEncode(password);
+    return "USER=" + UrlEncode(login) + "&PASSWORD=" + UrlEncodeSecret(password);
 }
 
 const QByteArray kClientScripts = "/cgi-bin/board/client/";
@@ -46,7 +46,7 @@ QByteArray MessagesRequest(QByteArrayView selector, const DownloadIdentity& iden
     if (!identity.Login.isEmpty()) {
         request += "&USER=" + UrlEncode(identity.Login) + "&LCID=" + Number(identity.LastChangedMsgId);
         if (!identity.Password.isEmpty()) {
-            request += "&PASS=" + UrlEncode(identity.Password) + "&BMID=" + Number(identity.MaxBookmarkId)
+            request += "&PASS=" + UrlEncodeSecret(identity.Password) + "&BMID=" + Number(identity.MaxBookmarkId)
                 + "&BMCID=" + Number(identity.LastChangedBookmarkId);
         }
     }
@@ -56,7 +56,7 @@ QByteArray MessagesRequest(QByteArrayView selector, const DownloadIdentity& iden
 QByteArray RefetchMessageRequest(qint32 messageId, const QString& login, const QString& password)
 {
     return kClientScripts + "get_messages.pl?MSG_ID=" + Number(messageId) + "&USER=" + UrlEncode(login)
-        + "&PASS=" + UrlEncode(password);
+        + "&PASS=" + UrlEncodeSecret(password);
 }
 
 QByteArray LastChangeRequest()

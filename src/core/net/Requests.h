@@ -10,7 +10,8 @@
 namespace brevanto {
 
 // Requests to the forum server's scripts: paths with their queries and form bodies, as the
-// Windows-1251 bytes that go on the wire. Texts are form-encoded here (UrlEncode); numbers go
+// Windows-1251 bytes that go on the wire. Texts are form-encoded here (UrlEncode; a text the code
+// page cannot hold raises EncodingError, a password's naming no character); numbers go
 // as decimal text; stamp is RequestStamp(); clientVersion is ClientVersion().
 
 // Selectors of the messages download.

@@ -1,26 +1,12 @@
 #include "core/net/ServerText.h"
 
-#include "core/app/Windows1251.h"
+#include "core/text/Windows1251.h"
 
 #include <algorithm>
-#include <array>
 
 namespace brevanto {
 
 namespace {
-
-// The code page as one table, so that decoding the many small fields of a large reply
-// costs a look-up per byte and nothing more.
-const std::array<QChar, 256>& DecodeTable()
-{
-    static const std::array<QChar, 256> table = [] {
-        std::array<QChar, 256> result{};
-        for (int code = 0; code < 256; ++code)
-            result[static_cast<size_t>(code)] = Windows1251Char(static_cast<unsigned char>(code));
-        return result;
-    }();
-    return table;
-}
 
 // One left-to-right pass replacing every non-overlapping "/" + second by second, in place.
 // Text between slashes is moved in blocks: most texts hold few slashes.
@@ -50,12 +36,7 @@ void CollapseSlashPairs(QString& text, QChar second)
 
 QString DecodeServerText(QByteArrayView bytes)
 {
-    const auto& table = DecodeTable();
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes)
-        *out++ = table[static_cast<unsigned char>(byte)];
-    return text;
+    return win1251::Decode(bytes);
 }
 
 QString UnescapeServerText(QString text)

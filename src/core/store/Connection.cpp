@@ -1,5 +1,6 @@
 #include "core/store/Connection.h"
 
+#include "core/app/EncodingError.h"
 #include "core/store/DbError.h"
 #include "core/store/FbApi.h"
 #include "core/store/SqlQuery.h"
@@ -184,7 +185,7 @@ void Connection::ExecuteImmediate(const QString& sql)
 {
     IAttachment* attachment = Handle();
     ITransaction* transaction = m_transaction.Handle();
-    const QByteArray text = fb::ToWin1251(sql);
+    const QByteArray text = win1251::EncodeOrThrow(sql);
     try {
         attachment->execute(&*m_status, transaction, static_cast<unsigned>(text.size()), text.constData(),
                             SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);

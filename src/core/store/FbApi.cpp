@@ -1,9 +1,8 @@
 #include "core/store/FbApi.h"
 
 #include "core/store/DbError.h"
+#include "core/text/Windows1251.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QVector>
 
 namespace brevanto::fb {
@@ -48,19 +47,8 @@ DbError ToDbError(const Firebird::FbException& e)
     }
     char buffer[2048];
     const unsigned length = Util()->formatStatus(buffer, sizeof buffer, status);
-    return DbError(codes, FromWin1251(buffer, static_cast<qsizetype>(qstrnlen(buffer, length))).trimmed());
-}
-
-QByteArray ToWin1251(const QString& text)
-{
-    thread_local QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
-}
-
-QString FromWin1251(const char* data, qsizetype size)
-{
-    thread_local QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
-    return decoder.decode(QByteArrayView(data, size));
+    const QByteArrayView text(buffer, static_cast<qsizetype>(qstrnlen(buffer, length)));
+    return DbError(codes, win1251::Decode(text).trimmed());
 }
 
 } // namespace brevanto::fb

@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the store: access to Firebird's OO API and the conversions at its boundary.
+// Internal to the store: access to Firebird's OO API and its errors.
 #include <firebird/Interface.h>
 
 #include <QByteArray>
@@ -33,9 +33,6 @@ private:
 
 // The error of a failed call, with Firebird's codes and formatted text.
 [[nodiscard]] DbError ToDbError(const Firebird::FbException& e);
-
-[[nodiscard]] QByteArray ToWin1251(const QString& text);
-[[nodiscard]] QString FromWin1251(const char* data, qsizetype size);
 
 // Firebird's object handles are released, not deleted.
 template <typename T>

@@ -1,8 +1,10 @@
 #include "core/store/SqlQuery.h"
 
+#include "core/app/EncodingError.h"
 #include "core/store/Connection.h"
 #include "core/store/DbError.h"
 #include "core/store/FbApi.h"
+#include "core/text/Windows1251.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -67,7 +69,7 @@ QVariant DecodeText(const char* data, qsizetype size, unsigned charSet)
 {
     if (charSet == CharSetOctets)
         return QByteArray(data, size);
-    return fb::FromWin1251(data, size);
+    return win1251::Decode(QByteArrayView(data, size));
 }
 
 QVariant ScaledInteger(qint64 value, int scale, bool wide)
@@ -172,7 +174,7 @@ void SqlQuery::Prepare()
     IAttachment* attachment = m_connection.Handle();
     ITransaction* transaction = m_connection.DefaultTransaction().Handle();
     fb::Status& status = m_connection.Status();
-    const QByteArray text = fb::ToWin1251(m_statementText.sql);
+    const QByteArray text = win1251::EncodeOrThrow(m_statementText.sql);
     try {
         m_statement = attachment->prepare(&status, transaction, static_cast<unsigned>(text.size()), text.constData(),
                                           SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
@@ -256,7 +258,7 @@ void SqlQuery::BindInput()
         if (value.isNull() || slot.type == SQL_BLOB) {
             if (slot.type == SQL_BLOB && !value.isNull())
                 texts[i] = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                   : fb::ToWin1251(value.toString());
+                                                                   : win1251::EncodeOrThrow(value.toString());
             continue;
         }
         slot.subType = 0;
@@ -286,7 +288,7 @@ void SqlQuery::BindInput()
                 slot.length = sizeof(ISC_INT64);
             } else {
                 const bool bytes = value.typeId() == QMetaType::QByteArray;
-                texts[i] = bytes ? value.toByteArray() : fb::ToWin1251(value.toString());
+                texts[i] = bytes ? value.toByteArray() : win1251::EncodeOrThrow(value.toString());
                 if (texts[i].size() > static_cast<qsizetype>(MaxVarying))
                     throw UsageError(QStringLiteral("Value of parameter %1 is too long").arg(i + 1));
                 slot.type = SQL_VARYING;
@@ -559,7 +561,7 @@ QVariant SqlQuery::ReadBlob(const unsigned char* id, const Column& column)
         throw fb::ToDbError(e);
     }
     if (column.subType == BlobSubTypeText)
-        return fb::FromWin1251(bytes.constData(), bytes.size());
+        return win1251::Decode(bytes);
     return bytes;
 }
 

@@ -39,7 +39,8 @@ private:
 // parameters. A prepared statement stays prepared across opens until Unprepare() or a change.
 // Rows are fetched one at a time; columns come back as QVariant: integers as int (BIGINT as
 // qlonglong), CHAR/VARCHAR and text blobs as QString (CHAR without its padding), TIMESTAMP as
-// QDateTime, NULL as an invalid QVariant.
+// QDateTime, NULL as an invalid QVariant. A text the code page cannot hold (statement or value)
+// raises EncodingError before anything reaches the database.
 class SqlQuery final {
 public:
     explicit SqlQuery(Connection& connection);

@@ -1,8 +1,9 @@
 #include "core/sync/GetNextLog.h"
 
+#include "core/text/Windows1251.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 
 namespace brevanto {
 
@@ -24,8 +25,7 @@ void AppendGetNextLog(const QString& error, int id, const QString& rawBlock)
     QFile file(GetNextLogPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
-    QStringEncoder encoder("windows-1251");
-    file.write(encoder.encode(entry));
+    file.write(win1251::EncodeForLog(entry));
 }
 
 } // namespace brevanto
