@@ -1,6 +1,7 @@
 #include "core/sync/MessagePosting.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/sync/ClientVersionCheck.h"
 #include "core/app/UiHost.h"
@@ -12,6 +13,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/PostingErrorText.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
@@ -61,27 +63,21 @@ MessagePosting::MessagePosting(const SyncContext& context)
 {
 }
 
-bool MessagePosting::PostUnsentMessages()
+PostingResult MessagePosting::PostUnsentMessages()
 {
     if (!CheckClientVersion(settings_, inet_, ui_, status_.ProgressCallback())) {
         board_.BuildPage(0);
-        return false;
+        return {};
     }
-    const Activity previous = activity_.Current();
-    if (!(previous == Activity::Idle || previous == Activity::AutoRefresh
-          || (previous == Activity::Composing && settings_.Online)))
-        return false;
+    if (!CanRun(LongWork::Posting, {.Now = activity_.Current(), .Online = settings_.Online}))
+        return {};
 
-    activity_.Set(Activity::Sending);
-    ui_.SetBusyCursor(true);
-    const auto restore = qScopeGuard([&] {
-        ui_.SetBusyCursor(false);
-        activity_.Set(previous);
-    });
-
+    const ActivityScope sending(activity_, Activity::Sending, Restore::Previous, &ui_);
+    PostingResult result;
+    result.Ran = true;
     try {
-        PostPassRows(PostPass::WithAnswers);
-        PostPassRows(PostPass::Remaining);
+        PostPassRows(PostPass::WithAnswers, result);
+        PostPassRows(PostPass::Remaining, result);
         cdm_.ispUpdateMessages.ExecProc();
         cdm_.itMain.Commit();
     } catch (const std::exception&) {
@@ -91,7 +87,7 @@ bool MessagePosting::PostUnsentMessages()
         } catch (const DbError&) {
         }
     }
-    return true;
+    return result;
 }
 
 // The rows are taken before the first post: committing a renumbering closes every cursor, and the
@@ -99,7 +95,7 @@ bool MessagePosting::PostUnsentMessages()
 // post of this run may have renumbered its parent or deleted it. A message whose parent is still
 // waiting in this pass goes after it, so that it names the parent's server number: the server
 // knows nothing of a temporary one.
-void MessagePosting::PostPassRows(PostPass pass)
+void MessagePosting::PostPassRows(PostPass pass, PostingResult& result)
 {
     QList<qint32> queue = UnsentIds(cdm_, pass == PostPass::WithAnswers);
     QSet<qint32> waiting(queue.cbegin(), queue.cend());
@@ -114,8 +110,18 @@ void MessagePosting::PostPassRows(PostPass pass)
             continue;
         }
         waiting.remove(id);
-        if (row)
-            PostOneMessage(*row, pass);
+        if (!row)
+            continue;
+        switch (PostOneMessage(*row, pass)) {
+        case PostOutcome::Accepted:
+            ++result.Accepted;
+            break;
+        case PostOutcome::Refused:
+            ++result.Refused;
+            break;
+        case PostOutcome::Unanswered:
+            break;
+        }
     }
 }
 
@@ -136,7 +142,7 @@ std::optional<MessagePosting::UnsentRow> MessagePosting::ReadUnsentRow(qint32 id
     return row;
 }
 
-void MessagePosting::PostOneMessage(const UnsentRow& row, PostPass pass)
+MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentRow& row, PostPass pass)
 {
     MessagePost post;
     post.Author = row.Author;
@@ -151,14 +157,14 @@ void MessagePosting::PostOneMessage(const UnsentRow& row, PostPass pass)
         answer = ReadMessagePostAnswer(reply);
     } catch (const ProtocolError&) {
         // A number or date that cannot be read is no usable answer: the message stays unsent.
-        return;
+        return PostOutcome::Unanswered;
     }
     if (answer.Result == RMessagePostAnswer::Kind::Refused) {
         ShowPostingError(row.Id, answer.ErrorCode, answer.ErrorText, row.Subj, row.Text);
-        return;
+        return PostOutcome::Refused;
     }
     if (answer.Result != RMessagePostAnswer::Kind::Accepted)
-        return;
+        return PostOutcome::Unanswered;
 
     const QString server = QString::number(answer.Id);
     const QString local = QString::number(row.Id);
@@ -179,6 +185,7 @@ void MessagePosting::PostOneMessage(const UnsentRow& row, PostPass pass)
     }
     // The server holds the message now: its local renumbering must survive whatever follows.
     cdm_.itMain.Commit();
+    return PostOutcome::Accepted;
 }
 
 void MessagePosting::ShowPostingError(int localId, int code, const QString& refusal, const QString& subj,

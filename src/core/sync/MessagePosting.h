@@ -6,6 +6,14 @@
 
 namespace brevanto {
 
+// What a posting run did. Accepted posts are stored under the server's numbers; refused ones
+// were shown to the member.
+struct PostingResult final {
+    bool Ran = false;
+    int Accepted = 0;
+    int Refused = 0;
+};
+
 struct ClientSettings;
 struct SyncContext;
 class ActivityState;
@@ -21,16 +29,17 @@ class MessagePosting final {
 public:
     explicit MessagePosting(const SyncContext& context);
 
-    // False when it did not run.
-    bool PostUnsentMessages();
+    // Does not run for an outdated client or while other work holds the window.
+    PostingResult PostUnsentMessages();
 
 private:
     enum class PostPass { WithAnswers, Remaining };
+    enum class PostOutcome { Accepted, Refused, Unanswered };
     struct UnsentRow;
 
-    void PostPassRows(PostPass pass);
+    void PostPassRows(PostPass pass, PostingResult& result);
     [[nodiscard]] std::optional<UnsentRow> ReadUnsentRow(qint32 id);
-    void PostOneMessage(const UnsentRow& row, PostPass pass);
+    [[nodiscard]] PostOutcome PostOneMessage(const UnsentRow& row, PostPass pass);
     void ShowPostingError(int localId, int code, const QString& refusal, const QString& subj, const QString& text);
 
     ClientSettings& settings_;
