@@ -1,6 +1,7 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/BookmarkSync.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
 #include "core/net/UnitInet.h"
@@ -10,7 +11,9 @@
 #include "core/net/ServerAnswers.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
+#include "core/sync/SyncContext.h"
 
 #include <QScopeGuard>
 
@@ -66,7 +69,17 @@ QList<PendingBookmark> PendingBookmarks(TCDM& cdm)
 
 } // namespace
 
-bool SyncEngine::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId)
+BookmarkSync::BookmarkSync(const SyncContext& context)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , board_(context.Board)
+{
+}
+
+bool BookmarkSync::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId)
 {
     switch (news.Change) {
     case RBookmarkNews::Kind::Deleted:
@@ -104,25 +117,19 @@ bool SyncEngine::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId)
     return true;
 }
 
-void SyncEngine::SyncBookmarks()
+BookmarkSyncResult BookmarkSync::SyncBookmarks()
 {
-    const Activity activity = activity_.Current();
-    if (!(activity == Activity::Idle || (activity == Activity::Composing && settings_.Online)))
-        return;
+    if (!CanRun(LongWork::BookmarkSync, {.Now = activity_.Current(), .Online = settings_.Online}))
+        return {};
 
-    activity_.Set(Activity::Sending);
-    ui_.SetBusyCursor(true);
-    const auto restore = qScopeGuard([&] {
-        ui_.SetBusyCursor(false);
-        activity_.Set(Activity::Idle);
-    });
-
+    const ActivityScope sending(activity_, Activity::Sending, Restore::Idle, &ui_);
+    BookmarkSyncResult result;
+    result.Ran = true;
     const QList<PendingBookmark> rows = PendingBookmarks(cdm_);
     if (rows.isEmpty())
-        return;
+        return result;
 
     SqlQuery update(cdm_.idMain);
-    bool changed = false;
     for (const PendingBookmark& row : rows) {
         const QByteArray reply = inet_.InetPost(
             PostBookmarkPath(), PostBookmarkBody(settings_.Login, settings_.Password, row.Post, RequestStamp()));
@@ -134,6 +141,7 @@ void SyncEngine::SyncBookmarks()
         }
         if (answer.Result == RBookmarkPostAnswer::Kind::Refused) {
             ui_.ShowError(QStringLiteral("Ошибка синхронизации закладки: ") + answer.ErrorText);
+            ++result.Refused;
             continue;
         }
         if (answer.Result != RBookmarkPostAnswer::Kind::Accepted)
@@ -145,11 +153,12 @@ void SyncEngine::SyncBookmarks()
         else
             update.SetSQL(QStringLiteral("UPDATE bookmarks SET STATUS='O' WHERE ID=%1").arg(row.Id));
         update.ExecSQL();
-        changed = true;
+        ++result.Sent;
     }
-    if (changed)
+    if (result.Sent > 0)
         cdm_.itMain.Commit();
     board_.FillBookmarkGroups();
+    return result;
 }
 
 } // namespace brevanto

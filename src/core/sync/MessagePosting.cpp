@@ -1,6 +1,7 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/MessagePosting.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/sync/ClientVersionCheck.h"
 #include "core/app/UiHost.h"
@@ -12,8 +13,10 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/PostingErrorText.h"
 #include "core/sync/SyncBoard.h"
+#include "core/sync/SyncContext.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QScopeGuard>
@@ -21,7 +24,7 @@
 namespace brevanto {
 
 // An unsent message as it stands right before its post.
-struct SyncEngine::UnsentRow {
+struct MessagePosting::UnsentRow {
     qint32 Id = 0;
     QVariant ParentId;
     QString Author;
@@ -49,27 +52,32 @@ QList<qint32> UnsentIds(TCDM& cdm, bool withAnswersOnly)
 
 } // namespace
 
-bool SyncEngine::PostUnsentMessages()
+MessagePosting::MessagePosting(const SyncContext& context)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , board_(context.Board)
+    , status_(context.Status)
 {
-    if (!CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
+}
+
+PostingResult MessagePosting::PostUnsentMessages()
+{
+    if (!CheckClientVersion(settings_, inet_, ui_, status_.ProgressCallback())) {
         board_.BuildPage(0);
-        return false;
+        return {};
     }
-    const Activity previous = activity_.Current();
-    if (!(previous == Activity::Idle || previous == Activity::AutoRefresh
-          || (previous == Activity::Composing && settings_.Online)))
-        return false;
+    if (!CanRun(LongWork::Posting, {.Now = activity_.Current(), .Online = settings_.Online}))
+        return {};
 
-    activity_.Set(Activity::Sending);
-    ui_.SetBusyCursor(true);
-    const auto restore = qScopeGuard([&] {
-        ui_.SetBusyCursor(false);
-        activity_.Set(previous);
-    });
-
+    const ActivityScope sending(activity_, Activity::Sending, Restore::Previous, &ui_);
+    PostingResult result;
+    result.Ran = true;
     try {
-        PostPassRows(PostPass::WithAnswers);
-        PostPassRows(PostPass::Remaining);
+        PostPassRows(PostPass::WithAnswers, result);
+        PostPassRows(PostPass::Remaining, result);
         cdm_.ispUpdateMessages.ExecProc();
         cdm_.itMain.Commit();
     } catch (const std::exception&) {
@@ -79,7 +87,7 @@ bool SyncEngine::PostUnsentMessages()
         } catch (const DbError&) {
         }
     }
-    return true;
+    return result;
 }
 
 // The rows are taken before the first post: committing a renumbering closes every cursor, and the
@@ -87,7 +95,7 @@ bool SyncEngine::PostUnsentMessages()
 // post of this run may have renumbered its parent or deleted it. A message whose parent is still
 // waiting in this pass goes after it, so that it names the parent's server number: the server
 // knows nothing of a temporary one.
-void SyncEngine::PostPassRows(PostPass pass)
+void MessagePosting::PostPassRows(PostPass pass, PostingResult& result)
 {
     QList<qint32> queue = UnsentIds(cdm_, pass == PostPass::WithAnswers);
     QSet<qint32> waiting(queue.cbegin(), queue.cend());
@@ -102,12 +110,22 @@ void SyncEngine::PostPassRows(PostPass pass)
             continue;
         }
         waiting.remove(id);
-        if (row)
-            PostOneMessage(*row, pass);
+        if (!row)
+            continue;
+        switch (PostOneMessage(*row, pass)) {
+        case PostOutcome::Accepted:
+            ++result.Accepted;
+            break;
+        case PostOutcome::Refused:
+            ++result.Refused;
+            break;
+        case PostOutcome::Unanswered:
+            break;
+        }
     }
 }
 
-std::optional<SyncEngine::UnsentRow> SyncEngine::ReadUnsentRow(qint32 id)
+std::optional<MessagePosting::UnsentRow> MessagePosting::ReadUnsentRow(qint32 id)
 {
     SqlQuery& message = cdm_.iqMessage;
     message.ParamByName(QStringLiteral("ID")).SetValue(id);
@@ -124,7 +142,7 @@ std::optional<SyncEngine::UnsentRow> SyncEngine::ReadUnsentRow(qint32 id)
     return row;
 }
 
-void SyncEngine::PostOneMessage(const UnsentRow& row, PostPass pass)
+MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentRow& row, PostPass pass)
 {
     MessagePost post;
     post.Author = row.Author;
@@ -139,14 +157,14 @@ void SyncEngine::PostOneMessage(const UnsentRow& row, PostPass pass)
         answer = ReadMessagePostAnswer(reply);
     } catch (const ProtocolError&) {
         // A number or date that cannot be read is no usable answer: the message stays unsent.
-        return;
+        return PostOutcome::Unanswered;
     }
     if (answer.Result == RMessagePostAnswer::Kind::Refused) {
         ShowPostingError(row.Id, answer.ErrorCode, answer.ErrorText, row.Subj, row.Text);
-        return;
+        return PostOutcome::Refused;
     }
     if (answer.Result != RMessagePostAnswer::Kind::Accepted)
-        return;
+        return PostOutcome::Unanswered;
 
     const QString server = QString::number(answer.Id);
     const QString local = QString::number(row.Id);
@@ -167,9 +185,10 @@ void SyncEngine::PostOneMessage(const UnsentRow& row, PostPass pass)
     }
     // The server holds the message now: its local renumbering must survive whatever follows.
     cdm_.itMain.Commit();
+    return PostOutcome::Accepted;
 }
 
-void SyncEngine::ShowPostingError(int localId, int code, const QString& refusal, const QString& subj,
+void MessagePosting::ShowPostingError(int localId, int code, const QString& refusal, const QString& subj,
                                   const QString& text)
 {
     const bool offerDeletion = RefusalOffersDeletion(code);

@@ -1,17 +1,19 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/ReadMarks.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
+#include "core/app/RefreshGuard.h"
 #include "core/app/UiHost.h"
 #include "core/net/UnitInet.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
+#include "core/sync/SyncContext.h"
 #include "core/app/ErrorText.h"
-
-#include <QScopeGuard>
 
 namespace brevanto {
 namespace {
@@ -23,18 +25,29 @@ int HighestMessageId(TCDM& cdm)
 
 } // namespace
 
-void SyncEngine::SendReadMark()
+ReadMarks::ReadMarks(const SyncContext& context)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , board_(context.Board)
+    , refreshing_(context.Refreshing)
+{
+}
+
+void ReadMarks::SendReadMark()
 {
     const int highest = HighestMessageId(cdm_);
     (void)inet_.InetPost(ReadMarkPath(), ReadMarkBody(settings_.Login, settings_.Password, highest, RequestStamp()));
 }
 
-void SyncEngine::MarkAllRead()
+MarkAllReadResult ReadMarks::MarkAllRead()
 {
-    if (activity_.Current() != Activity::Idle)
-        return;
-    activity_.Set(Activity::MarkingAllRead);
-    const auto restore = qScopeGuard([&] { activity_.Set(Activity::Idle); });
+    if (!CanRun(LongWork::MarkAllRead, {.Now = activity_.Current()}))
+        return {};
+    const RefreshGuard::Hold hold(refreshing_);
+    const ActivityScope marking(activity_, Activity::MarkingAllRead, Restore::Idle);
 
     const int highest = HighestMessageId(cdm_);
     ExecSql(cdm_, QStringLiteral("update messages set readed = 'T' where readed='F' and id <= %1").arg(highest), true);
@@ -45,6 +58,7 @@ void SyncEngine::MarkAllRead()
     } catch (const std::exception& error) {
         ui_.ShowMessage(QStringLiteral("Не удалось пометить сообщения на сервере\n\r") + ErrorText(error));
     }
+    return {.Ran = true, .MarkedUpTo = highest};
 }
 
 } // namespace brevanto

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/net/ReplyRecords.h"
+
+namespace brevanto {
+
+// What a bookmark exchange did: how many local changes the server took and how many it refused.
+struct BookmarkSyncResult final {
+    bool Ran = false;
+    int Sent = 0;
+    int Refused = 0;
+};
+
+struct ClientSettings;
+struct SyncContext;
+class ActivityState;
+class SyncBoard;
+class TCDM;
+class UiHost;
+class UnitInet;
+
+// The bookmark exchange: merges the server's bookmark news into the store and sends the local
+// changes that wait for the server.
+class BookmarkSync final {
+public:
+    explicit BookmarkSync(const SyncContext& context);
+
+    bool MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId);
+    // Sends the local changes; does not run while other work holds the window.
+    BookmarkSyncResult SyncBookmarks();
+
+private:
+    ClientSettings& settings_;
+    TCDM& cdm_;
+    UiHost& ui_;
+    ActivityState& activity_;
+    UnitInet& inet_;
+    SyncBoard& board_;
+};
+
+} // namespace brevanto
