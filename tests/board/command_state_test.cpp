@@ -11,7 +11,6 @@ MessageRef Message(bool isAnswer, bool interested)
     MessageRef message;
     message.Id = 7;
     message.ThemeId = 1;
-    message.ParentId = 1;
     message.IsAnswer = isAnswer;
     message.Interested = interested;
     return message;

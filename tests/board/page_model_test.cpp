@@ -106,15 +106,14 @@ TEST(PageModel, LinesCarryTheirRecordsAndMessages)
     const struct {
         const char* name;
         int id;
-        int parent;
         bool isAnswer;
         bool interested;
         bool readed;
     } cases[] = {
-        {"the root", 1, 0, false, true, true},
-        {"an unread reply", 2, 1, false, true, false},
-        {"a branch of no interest", 3, 2, false, false, false},
-        {"an unsent answer", 4, 1, true, true, true},
+        {"the root", 1, false, true, true},
+        {"an unread reply", 2, false, true, false},
+        {"a branch of no interest", 3, false, false, false},
+        {"an unsent answer", 4, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +123,6 @@ TEST(PageModel, LinesCarryTheirRecordsAndMessages)
         const std::optional<MessageRef> message = model.Message(c.id);
         ASSERT_TRUE(message.has_value());
         EXPECT_EQ(message->Id, c.id);
-        EXPECT_EQ(message->ParentId, c.parent);
         EXPECT_EQ(message->ThemeId, 1);
         EXPECT_EQ(message->IsAnswer, c.isAnswer);
         EXPECT_EQ(message->Interested, c.interested);

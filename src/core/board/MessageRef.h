@@ -8,7 +8,6 @@ namespace brevanto {
 // the commands follow. A value: it says nothing about a tree item.
 struct MessageRef final {
     int Id = 0;
-    int ParentId = 0;
     int ThemeId = 0;
     bool IsAnswer = false;   // unsent
     bool Interested = true;

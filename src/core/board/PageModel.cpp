@@ -65,7 +65,6 @@ std::optional<MessageRef> PageModel::Message(int id) const
     const PageLine& line = *it->Line;
     MessageRef message;
     message.Id = line.Record.Id;
-    message.ParentId = line.Record.ParentId;
     message.ThemeId = line.Record.ThemeId;
     message.IsAnswer = line.Record.IsAnswer;
     message.Interested = line.Record.Interested;
