@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     cdm.PrepareQueries();
     TfmMain window(settings, cdm, ui);
     window.show();
-    QTreeWidget* tree = window.tvBoard();
+    QTreeWidget* tree = window.findChild<QTreeWidget*>(QStringLiteral("tvBoard"));
     while (tree->topLevelItemCount() == 0 && startUp.elapsed() < 60000)
         QApplication::processEvents();
     bench::Report(QStringLiteral("startup_to_first_page_ms"), static_cast<double>(startUp.nsecsElapsed()) / 1e6);

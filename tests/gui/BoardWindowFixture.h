@@ -40,7 +40,13 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    [[nodiscard]] QTreeWidget* Tree() const { return window->tvBoard(); }
+    // A widget of the window, by its object name.
+    template <class W>
+    [[nodiscard]] W* Widget(const char* name) const
+    {
+        return window->findChild<W*>(QString::fromLatin1(name));
+    }
+    [[nodiscard]] QTreeWidget* Tree() const { return Widget<QTreeWidget>("tvBoard"); }
     [[nodiscard]] BoardPage& Page() const { return view->Page(); }
     [[nodiscard]] BoardActions& Actions() const { return view->Actions(); }
 

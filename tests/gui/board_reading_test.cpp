@@ -54,8 +54,8 @@ TEST_F(BoardReading, SelectingAMessageShowsItMarksItReadAndLowersTheCount)
     EXPECT_EQ(db.Readed(2), QStringLiteral("T"));
     EXPECT_TRUE(RecordOf(Line(2))->Readed);
     EXPECT_EQ(UnreadPanel(), QStringLiteral("Непрочитанных: 1/Неотправленых: 1"));
-    EXPECT_EQ(window->laSubj()->text(), Line(2)->text(0));
-    EXPECT_TRUE(window->meMsgText()->toPlainText().contains(QStringLiteral("second & text")));
+    EXPECT_EQ(Widget<QLabel>("laSubj")->text(), Line(2)->text(0));
+    EXPECT_TRUE(Widget<QTextBrowser>("meMsgText")->toPlainText().contains(QStringLiteral("second & text")));
     EXPECT_FALSE(Actions().aMessageEdit->isEnabled());
 
     Tree()->setCurrentItem(Line(3));
@@ -65,8 +65,8 @@ TEST_F(BoardReading, SelectingAMessageShowsItMarksItReadAndLowersTheCount)
 
     // A separator empties the pane and leaves the commands as they were.
     Tree()->setCurrentItem(Tree()->topLevelItem(1));
-    EXPECT_TRUE(window->laSubj()->text().isEmpty());
-    EXPECT_TRUE(window->meMsgText()->toPlainText().isEmpty());
+    EXPECT_TRUE(Widget<QLabel>("laSubj")->text().isEmpty());
+    EXPECT_TRUE(Widget<QTextBrowser>("meMsgText")->toPlainText().isEmpty());
     EXPECT_TRUE(Actions().aMessageEdit->isEnabled());
 }
 
@@ -111,7 +111,7 @@ TEST_F(BoardReading, ThemeKeysAndTheIdKeyActWhereverTheFocusIs)
     Open();
     Page().BuildPage(0);
     Tree()->setCurrentItem(Line(2));
-    SendKey(window->meMsgText(), Qt::Key_Space);
+    SendKey(Widget<QTextBrowser>("meMsgText"), Qt::Key_Space);
     EXPECT_EQ(SelectedId(), 10);
     SendKey(Tree(), Qt::Key_PageDown);
     EXPECT_EQ(SelectedId(), 123456);
@@ -255,14 +255,14 @@ TEST_F(BoardReading, FontSizeWithCtrlAndTheWheel)
     Open();
     settings.FontSize = 15;
     const int treeSize = Tree()->font().pointSize();
-    SendWheel(window->meMsgText()->viewport(), -120, Qt::ControlModifier);
+    SendWheel(Widget<QTextBrowser>("meMsgText")->viewport(), -120, Qt::ControlModifier);
     EXPECT_EQ(settings.FontSize, 16);
     EXPECT_EQ(Tree()->font().pointSize(), treeSize + 1);
-    SendWheel(window->meMsgText()->viewport(), -120, Qt::ControlModifier);
+    SendWheel(Widget<QTextBrowser>("meMsgText")->viewport(), -120, Qt::ControlModifier);
     EXPECT_EQ(settings.FontSize, 16) << "not above 16";
-    SendWheel(window->meMsgText()->viewport(), 120, Qt::ControlModifier);
+    SendWheel(Widget<QTextBrowser>("meMsgText")->viewport(), 120, Qt::ControlModifier);
     EXPECT_EQ(settings.FontSize, 15);
-    SendWheel(window->meMsgText()->viewport(), 120, Qt::ControlModifier | Qt::ShiftModifier);
+    SendWheel(Widget<QTextBrowser>("meMsgText")->viewport(), 120, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(settings.FontSize, 15);
     settings.ChangeFontSizeUsingMouseWheel = false;
     SendWheel(Tree()->viewport(), 120, Qt::ControlModifier);
@@ -279,10 +279,10 @@ TEST_F(BoardReading, CopyTakesTheSelectionElseTheLine)
     Page().BuildPage(0);
     Actions().aMessageCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Line(1)->text(0));
-    QTextCursor cursor = window->meMsgText()->textCursor();
+    QTextCursor cursor = Widget<QTextBrowser>("meMsgText")->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(4, QTextCursor::KeepAnchor);
-    window->meMsgText()->setTextCursor(cursor);
+    Widget<QTextBrowser>("meMsgText")->setTextCursor(cursor);
     Actions().aMessageCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("body"));
     view->Pane().meMemoPopupPopup();

@@ -50,7 +50,7 @@ TEST_F(BoardTray, MinimiseHidesInTheTrayOnlyWhenAskedTo)
 {
     db.Add({{.id = 1000, .readed = "F"}, {.id = 1001, .readed = "F"}});
     TrayController& tray = view->Tray();
-    window->cbAutoRefresh()->setChecked(true);
+    Widget<QCheckBox>("cbAutoRefresh")->setChecked(true);
 
     settings.MinToTray = false;
     tray.MinimizeToTray();
@@ -61,7 +61,7 @@ TEST_F(BoardTray, MinimiseHidesInTheTrayOnlyWhenAskedTo)
     EXPECT_FALSE(tray.Minimized());
 
     settings.MinToTray = true;
-    window->cbAutoRefresh()->setChecked(false);
+    Widget<QCheckBox>("cbAutoRefresh")->setChecked(false);
     window->show();
     tray.MinimizeToTray();
     EXPECT_TRUE(tray.TrayIconPresent());
@@ -74,7 +74,7 @@ TEST_F(BoardTray, MinimiseHidesInTheTrayOnlyWhenAskedTo)
     tray.RestoreFromTray(true);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(tray.TrayIconPresent());
-    window->cbAutoRefresh()->setChecked(true);
+    Widget<QCheckBox>("cbAutoRefresh")->setChecked(true);
     settings.AutoRefreshTimeOut = 120000;
     tray.MinimizeToTray();
     EXPECT_TRUE(tray.tAutoRefresh()->isActive());
@@ -93,7 +93,7 @@ TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)
 {
     Page().BuildPage(0);
     settings.MinToTray = true;
-    window->cbAutoRefresh()->setChecked(true);
+    Widget<QCheckBox>("cbAutoRefresh")->setChecked(true);
     TrayController& tray = view->Tray();
 
     emulator::Forum& forum = emulator.GetForum();

@@ -1,6 +1,7 @@
 #include "BoardWindowFixture.h"
 
 #include "core/board/PageTree.h"
+#include "gui/board/BoardTreeView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +43,7 @@ TEST_F(BoardTree, PageOfThemesWithSeparatorsSelectsAndReadsTheFirstLine)
     EXPECT_EQ(SelectedId(), 1);
     EXPECT_EQ(db.Readed(1), QStringLiteral("T"));
     EXPECT_EQ(UnreadPanel(), QStringLiteral("Непрочитанных: 2"));
-    EXPECT_EQ(window->laSubj()->text(), Tree()->topLevelItem(0)->text(0));
+    EXPECT_EQ(Widget<QLabel>("laSubj")->text(), Tree()->topLevelItem(0)->text(0));
     EXPECT_TRUE(Actions().aNavigationNextUnread->isEnabled());
 
     // The empty message with a reply: a hollow circle while open, a hollow plus when closed.
@@ -72,11 +73,11 @@ TEST_F(BoardTree, StayOnSelectedAndExplicitSelection)
     EXPECT_EQ(SelectedId(), 2);
 
     // The selected message gone from the page: nothing selected, the pane keeps its text.
-    const QString shown = window->laSubj()->text();
+    const QString shown = Widget<QLabel>("laSubj")->text();
     ExecSql(db.cdm, QStringLiteral("delete from messages where id = 2"), true);
     Page().BuildPage(0);
     EXPECT_EQ(Tree()->currentItem(), nullptr);
-    EXPECT_EQ(window->laSubj()->text(), shown);
+    EXPECT_EQ(Widget<QLabel>("laSubj")->text(), shown);
 
     settings.StayOnSelected = false;
     Tree()->setCurrentItem(Line(10));
@@ -98,16 +99,16 @@ TEST_F(BoardTree, DoubleClickOnARootMakesTheWholeThemeFollow)
     Line(3)->setExpanded(false);
 
     Tree()->setCurrentItem(Line(1));
-    Page().tvBoardDblClick(Line(1));
+    view->Tree().tvBoardDblClick(Line(1));
     EXPECT_FALSE(Line(1)->isExpanded());
     EXPECT_FALSE(Line(2)->isExpanded());
-    Page().tvBoardDblClick(Line(1));
+    view->Tree().tvBoardDblClick(Line(1));
     EXPECT_TRUE(Line(2)->isExpanded());
     EXPECT_TRUE(Line(3)->isExpanded()) << "the whole theme opens";
 
     // A reply line only toggles itself.
     Tree()->setCurrentItem(Line(2));
-    Page().tvBoardDblClick(Line(2));
+    view->Tree().tvBoardDblClick(Line(2));
     EXPECT_FALSE(Line(2)->isExpanded());
     EXPECT_TRUE(Line(3)->isExpanded());
 }
@@ -128,8 +129,7 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
 
     settings.ThemePerPage = 1;
     window->WindowActivity().Set(Activity::SearchResults);
-    Page().FoundThemeIds = {10, 1};
-    Page().FoundMessageIds = {2};
+    Page().SetSearchHits({{10, 1}, {2}});
     Page().BuildPage(0);
     EXPECT_EQ(Page().PageThemes(), QVector<int>{10});
     EXPECT_TRUE(Actions().aNavigationPreviousPage->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(BoardTree, TreeMenuAndTabChange)
 {
     Open();
     QStringList items;
-    for (QAction* action : Page().meTreePopup()->actions())
+    for (QAction* action : view->Tree().meTreePopup()->actions())
         items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(items, (QStringList{QStringLiteral("Копировать"), QStringLiteral("-"),
                                   QStringLiteral("Копировать ссылку на сообщение"),
@@ -158,10 +158,10 @@ TEST_F(BoardTree, TreeMenuAndTabChange)
     EXPECT_FALSE(Actions().aBookmarkAddTheme->isEnabled()) << "commands of later parts stay disabled";
 
     EXPECT_TRUE(Actions().aJumpToDate->isEnabled());
-    window->pcBoard()->setCurrentIndex(1);
+    Widget<QTabWidget>("pcBoard")->setCurrentIndex(1);
     EXPECT_FALSE(Actions().aJumpToDate->isEnabled());
     EXPECT_FALSE(Actions().aNavigationPreviousPage->isEnabled());
-    window->pcBoard()->setCurrentIndex(0);
+    Widget<QTabWidget>("pcBoard")->setCurrentIndex(0);
     EXPECT_TRUE(Actions().aJumpToDate->isEnabled());
     EXPECT_TRUE(Actions().aNavigationNextPage->isEnabled()) << "enabled with the tab, even on page 1";
 }

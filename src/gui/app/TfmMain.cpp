@@ -125,6 +125,8 @@ void TfmMain::CreateWidgets()
     tsBookmarks_->setObjectName(QStringLiteral("tsBookmarks"));
     pcBoard_->addTab(tsBoard_, QStringLiteral("Сообщения"));
     pcBoard_->addTab(tsBookmarks_, QStringLiteral("Закладки"));
+    connect(pcBoard_, &QTabWidget::currentChanged, this,
+            [this](int index) { emit BoardTabChanged(pcBoard_->widget(index) == tsBoard_); });
     layout->addWidget(pcBoard_, 1);
 
     auto* boardLayout = new QVBoxLayout(tsBoard_);
@@ -201,7 +203,7 @@ void TfmMain::FormCreate()
         return;
     LoadSettings(settings_, *this);
     startUpSucceeded_ = true;
-    board_ = new BoardView(*this);
+    board_ = new BoardView(*this, BoardSurfaces{tvBoard_, laSubj_, meMsgText_});
 }
 
 void TfmMain::showEvent(QShowEvent* event)

@@ -24,7 +24,9 @@ class TCDM;
 class UiHost;
 struct ClientSettings;
 
-// The main window. A shell: it lays out the widgets and hands commands to the core.
+// The main window. A shell: it lays out the widgets and hands commands to the core. The board's
+// tree and message pane are handed to the board once, when it is made; afterwards the window
+// speaks in intents (BoardTabChanged) and render calls.
 class TfmMain final : public QMainWindow, public SettingsWindow {
     Q_OBJECT
 public:
@@ -47,20 +49,10 @@ public:
     [[nodiscard]] BoardView* Board() const { return board_; }
 
     [[nodiscard]] ActivityState& WindowActivity() const { return *activity_; }
+    // The status panels and the labels the synchronisation writes to.
     [[nodiscard]] StatusPanels* sbMain() const { return sbMain_; }
-    [[nodiscard]] QTabWidget* pcBoard() const { return pcBoard_; }
-    [[nodiscard]] QTreeWidget* tvBoard() const { return tvBoard_; }
-    [[nodiscard]] QWidget* pnlMessage() const { return pnlMessage_; }
-    [[nodiscard]] QLabel* laSubj() const { return laSubj_; }
-    [[nodiscard]] QTextBrowser* meMsgText() const { return meMsgText_; }
-    [[nodiscard]] QCheckBox* cbAutoRefresh() const { return cbAutoRefresh_; }
-    [[nodiscard]] QLabel* lblInvisible() const { return lblInvisible_; }
-    [[nodiscard]] QLabel* laOnline() const { return laOnline_; }
     [[nodiscard]] QLabel* lblOnBoard() const { return lblOnBoard_; }
     [[nodiscard]] QLabel* lblBirthDays() const { return lblBirthDays_; }
-    [[nodiscard]] QAction* aApplicationExit() const { return aApplicationExit_; }
-    [[nodiscard]] QAction* aApplicationSettings() const { return aApplicationSettings_; }
-    [[nodiscard]] QAction* aInvisibleMode() const { return aInvisibleMode_; }
 
     // The designed caption, kept until an activity that changes it ends.
     static QString DesignedCaption();
@@ -85,6 +77,8 @@ signals:
     // The first showing has built the board's first page (connected by the board).
     void FormShown();
     void FontSizeApplied(int pointSize);
+    // The member switched between the messages tab and the bookmarks tab.
+    void BoardTabChanged(bool boardTabActive);
 
 protected:
     void showEvent(QShowEvent* event) override;

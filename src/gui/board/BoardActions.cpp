@@ -1,5 +1,6 @@
 #include "gui/board/BoardActions.h"
 
+#include "core/board/CommandState.h"
 #include "gui/board/BoardIcons.h"
 
 #include <QAction>
@@ -99,6 +100,22 @@ void BoardActions::SetAvailable(QAction* action, bool available)
     } else {
         unavailable_.insert(action);
         action->setEnabled(false);
+    }
+}
+
+void BoardActions::Apply(const CommandState& state)
+{
+    if (const std::optional<MessageCommands>& message = state.Message) {
+        Enable(aMessageCopyMessageLink, message->CopyMessageLink);
+        Enable(aMessageReply, message->Reply);
+        Enable(aMessageAddTheme, message->AddTheme);
+        Enable(aMessageDelete, message->Delete);
+        Enable(aMessageEdit, message->Edit);
+        aNotInterestedTheme->setChecked(message->NotInterestedChecked);
+    }
+    if (state.UnreadNavigation) {
+        Enable(aNavigationNextUnread, *state.UnreadNavigation);
+        Enable(aNavigationPrevUnread, *state.UnreadNavigation);
     }
 }
 

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace brevanto {
 
+struct CommandState;
+
 // The board's commands with their captions, hints, shortcuts and pictures. A command whose
 // handler is not connected yet stays disabled whatever its enabling rule says.
 class BoardActions final : public QObject {
@@ -22,6 +24,9 @@ public:
     // Marks a command as having a handler; an unavailable one is disabled at once.
     void SetAvailable(QAction* action, bool available);
     [[nodiscard]] bool IsAvailable(QAction* action) const { return !unavailable_.contains(action); }
+
+    // Enables the commands that follow the current message and the unread count.
+    void Apply(const CommandState& state);
 
     // The eight commands that follow the tab: enabled on "Сообщения", disabled on "Закладки".
     void EnableBoardCommands(bool on);

@@ -3,37 +3,37 @@
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
 #include "gui/board/BoardActions.h"
-#include "gui/board/BoardPage.h"
+#include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
-#include "gui/board/BoardTreeItem.h"
-#include "gui/board/MessagePane.h"
 #include "core/board/PageMath.h"
+#include "gui/board/BoardPage.h"
+#include "gui/board/BoardTreeView.h"
+#include "gui/board/MessagePane.h"
 #include "gui/board/TfmGetDate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTextBrowser>
-#include <QTreeWidget>
 #include <QWheelEvent>
 
 namespace brevanto {
 
-BoardNavigator::BoardNavigator(BoardStore& store, ClientSettings& settings, BoardPage& page, MessagePane& pane,
-                               BoardActions& actions, UiHost& ui, QWidget* window, QLineEdit* lePageNumber,
-                               QObject* parent)
+BoardNavigator::BoardNavigator(BoardStore& store, ClientSettings& settings, BoardPage& page, BoardTreeView& tree,
+                               BoardSelection& selection, MessagePane& pane, BoardActions& actions, UiHost& ui,
+                               QWidget* window, QLineEdit* lePageNumber, QObject* parent)
     : QObject(parent)
     , store_(store)
     , settings_(settings)
     , page_(page)
+    , tree_(tree)
+    , selection_(selection)
     , pane_(pane)
     , actions_(actions)
     , ui_(ui)
     , window_(window)
     , lePageNumber_(lePageNumber)
-    , tvBoard_(page.tvBoard())
     , askDate_([window](const QString& caption, const QString& prompt, QDate& date) {
         return AskDate(window, caption, prompt, date);
     })
@@ -50,90 +50,39 @@ BoardNavigator::BoardNavigator(BoardStore& store, ClientSettings& settings, Boar
     qApp->installEventFilter(this);
 }
 
-void BoardNavigator::MoveToUnread(bool forward)
-{
-    QTreeWidgetItem* line = tvBoard_->currentItem();
-    if (!line)
-        return;
-    const auto step = [this, forward](QTreeWidgetItem* from) {
-        return forward ? tvBoard_->itemBelow(from) : tvBoard_->itemAbove(from);
-    };
-    do {
-        line = step(line);
-        if (line && !RecordOf(line))
-            line = step(line);
-    } while (line && !(RecordOf(line) && !RecordOf(line)->Readed));
-    if (line)
-        tvBoard_->setCurrentItem(line);
-}
-
 void BoardNavigator::NextUnread()
 {
-    MoveToUnread(true);
+    tree_.MoveToUnread(true);
 }
 
 void BoardNavigator::PrevUnread()
 {
-    MoveToUnread(false);
-}
-
-void BoardNavigator::MoveToTheme(bool forward)
-{
-    QTreeWidgetItem* line = tvBoard_->currentItem();
-    if (!line)
-        return;
-    while (line->parent())
-        line = line->parent();
-    const int step = forward ? 1 : -1;
-    int index = tvBoard_->indexOfTopLevelItem(line) + step;
-    QTreeWidgetItem* target = tvBoard_->topLevelItem(index);
-    if (!target)
-        return;
-    if (target->text(0).isEmpty()) {
-        index += step;
-        target = tvBoard_->topLevelItem(index);
-        if (!target)
-            return;
-    }
-    tvBoard_->setCurrentItem(target);
+    tree_.MoveToUnread(false);
 }
 
 void BoardNavigator::NextTheme()
 {
-    MoveToTheme(true);
+    tree_.MoveToTheme(true);
 }
 
 void BoardNavigator::PrevTheme()
 {
-    MoveToTheme(false);
+    tree_.MoveToTheme(false);
 }
 
 void BoardNavigator::ExpandBranch()
 {
-    QTreeWidgetItem* line = tvBoard_->currentItem();
-    if (line && !line->isExpanded())
-        BoardPage::SetExpandedRecursively(line, true);
+    tree_.SetCurrentBranchExpanded(true);
 }
 
 void BoardNavigator::CollapseBranch()
 {
-    QTreeWidgetItem* line = tvBoard_->currentItem();
-    if (line && line->isExpanded())
-        BoardPage::SetExpandedRecursively(line, false);
+    tree_.SetCurrentBranchExpanded(false);
 }
 
 void BoardNavigator::ExpandTheme()
 {
-    QTreeWidgetItem* line = tvBoard_->currentItem();
-    if (!line)
-        return;
-    tvBoard_->setUpdatesEnabled(false);
-    const auto redraw = qScopeGuard([this] { tvBoard_->setUpdatesEnabled(true); });
-    while (line->parent()) {
-        line = line->parent();
-        tvBoard_->setCurrentItem(line);
-    }
-    BoardPage::SetExpandedRecursively(line, true);
+    tree_.ExpandCurrentTheme();
 }
 
 void BoardNavigator::JumpToDate()
@@ -171,7 +120,7 @@ bool BoardNavigator::InWindow(QObject* receiver) const
 bool BoardNavigator::HandleKey(QKeyEvent* key, QObject* receiver)
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool onMessage = RecordOf(tvBoard_->currentItem()) != nullptr;
+    const bool onMessage = selection_.Current().has_value();
     if (mods == Qt::NoModifier && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Space)) {
         if (!onMessage)
             return false;
@@ -187,11 +136,11 @@ bool BoardNavigator::HandleKey(QKeyEvent* key, QObject* receiver)
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_F10) {
         if (!onMessage)
             return false;
-        ui_.ShowMessage(QString::number(RecordOf(tvBoard_->currentItem())->Id));
+        ui_.ShowMessage(QString::number(selection_.Current()->Id));
         return true;
     }
     const bool copyKey = mods == Qt::ControlModifier && (key->key() == Qt::Key_C || key->key() == Qt::Key_Insert);
-    if (copyKey && (receiver == tvBoard_ || receiver == tvBoard_->viewport() ||
+    if (copyKey && (tree_.IsTree(receiver) || tree_.IsTreeViewport(receiver) ||
                     qobject_cast<QTextBrowser*>(receiver) || qobject_cast<QTextBrowser*>(receiver->parent()))) {
         actions_.aMessageCopy->trigger();
         return true;
@@ -211,7 +160,7 @@ bool BoardNavigator::eventFilter(QObject* watched, QEvent* event)
                                  Qt::ControlModifier &&
                              (key->key() == Qt::Key_C || key->key() == Qt::Key_Insert);
         if (copyKey && InWindow(watched) &&
-            (watched == tvBoard_ || qobject_cast<QTextBrowser*>(watched))) {
+            (tree_.IsTree(watched) || qobject_cast<QTextBrowser*>(watched))) {
             event->accept();
             return true;
         }

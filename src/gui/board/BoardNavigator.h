@@ -6,28 +6,29 @@
 class QDate;
 class QKeyEvent;
 class QLineEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace brevanto {
 
 class BoardActions;
 class BoardPage;
+class BoardSelection;
 class BoardStore;
+class BoardTreeView;
 class MessagePane;
 class UiHost;
 struct ClientSettings;
 
 // The commands that move through the board, and the keys the main window sees before any control.
+// Moves go to the selection through the tree view, which walks the lines as they are shown.
 class BoardNavigator final : public QObject {
     Q_OBJECT
 public:
     using DateAsker = std::function<bool(const QString& caption, const QString& prompt, QDate& date)>;
 
-    BoardNavigator(BoardStore& store, ClientSettings& settings, BoardPage& page, MessagePane& pane,
-                   BoardActions& actions, UiHost& ui, QWidget* window, QLineEdit* lePageNumber,
-                   QObject* parent = nullptr);
+    BoardNavigator(BoardStore& store, ClientSettings& settings, BoardPage& page, BoardTreeView& tree,
+                   BoardSelection& selection, MessagePane& pane, BoardActions& actions, UiHost& ui, QWidget* window,
+                   QLineEdit* lePageNumber, QObject* parent = nullptr);
 
     void SetDateAsker(DateAsker asker) { askDate_ = std::move(asker); }
 
@@ -47,20 +48,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void MoveToUnread(bool forward);
-    void MoveToTheme(bool forward);
     [[nodiscard]] bool HandleKey(QKeyEvent* key, QObject* receiver);
     [[nodiscard]] bool InWindow(QObject* receiver) const;
 
     BoardStore& store_;
     ClientSettings& settings_;
     BoardPage& page_;
+    BoardTreeView& tree_;
+    BoardSelection& selection_;
     MessagePane& pane_;
     BoardActions& actions_;
     UiHost& ui_;
     QWidget* window_;
     QLineEdit* lePageNumber_;
-    QTreeWidget* tvBoard_;
     DateAsker askDate_;
 };
 

@@ -11,7 +11,7 @@ BoardTreeItem::BoardTreeItem()
 
 BoardTreeItem::BoardTreeItem(const RTreeNodeRecord& record, const QString& text, int icon)
     : QTreeWidgetItem(Type)
-    , Record(record)
+    , record_(record)
 {
     setText(0, text);
     SetIconIndex(icon);
@@ -28,10 +28,10 @@ BoardTreeItem* AsBoardItem(QTreeWidgetItem* item)
     return item && item->type() == BoardTreeItem::Type ? static_cast<BoardTreeItem*>(item) : nullptr;
 }
 
-RTreeNodeRecord* RecordOf(QTreeWidgetItem* item)
+const RTreeNodeRecord* RecordOf(QTreeWidgetItem* item)
 {
-    BoardTreeItem* line = AsBoardItem(item);
-    return line && line->Record ? &*line->Record : nullptr;
+    const BoardTreeItem* line = AsBoardItem(item);
+    return line && line->Record() ? &*line->Record() : nullptr;
 }
 
 } // namespace brevanto

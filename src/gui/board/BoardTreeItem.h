@@ -7,7 +7,8 @@
 
 namespace brevanto {
 
-// A line of tvBoard: a message line owns its record; a separator line has none.
+// A line of tvBoard: a message line shows a copy of its record from the page model; a
+// separator line has none. The copy is replaced when the model's line changes.
 class BoardTreeItem final : public QTreeWidgetItem {
 public:
     static constexpr int Type = QTreeWidgetItem::UserType + 1;
@@ -15,18 +16,20 @@ public:
     BoardTreeItem();
     explicit BoardTreeItem(const RTreeNodeRecord& record, const QString& text, int icon);
 
-    std::optional<RTreeNodeRecord> Record;
+    [[nodiscard]] const std::optional<RTreeNodeRecord>& Record() const { return record_; }
+    void ShowRecord(const RTreeNodeRecord& record) { record_ = record; }
 
     [[nodiscard]] int IconIndex() const { return icon_; }
     // Sets both the normal and the selected picture.
     void SetIconIndex(int icon);
 
 private:
+    std::optional<RTreeNodeRecord> record_;
     int icon_ = -1;
 };
 
 // The record of a line, or nullptr for a separator, a foreign item or no line.
-[[nodiscard]] RTreeNodeRecord* RecordOf(QTreeWidgetItem* item);
+[[nodiscard]] const RTreeNodeRecord* RecordOf(QTreeWidgetItem* item);
 [[nodiscard]] BoardTreeItem* AsBoardItem(QTreeWidgetItem* item);
 
 } // namespace brevanto

@@ -8,7 +8,12 @@
 #include "gui/board/BoardActions.h"
 #include "gui/board/BoardNavigator.h"
 #include "gui/board/BoardPage.h"
+#include "gui/board/BoardTreeView.h"
+#include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
+#include "core/board/CommandState.h"
+#include "core/board/PageModel.h"
+#include "core/board/SelectionReading.h"
 #include "core/board/ImageCache.h"
 #include "core/board/ImageCacheFolder.h"
 #include "gui/board/MessagePane.h"
@@ -26,14 +31,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolBar>
-#include <QTreeWidget>
 
 namespace brevanto {
 
-BoardView::BoardView(TfmMain& window)
+BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     : QObject(&window)
     , window_(window)
     , store_(std::make_unique<BoardStore>(window.Cdm()))
@@ -45,23 +47,30 @@ BoardView::BoardView(TfmMain& window)
     actions_ = new BoardActions(&window);
     CreateToolbars();
     CreateMenus();
-    counter_ = new UnreadCounter(*store_, window.sbMain(), *actions_, this);
-    pane_ = new MessagePane(*store_, settings, window.rvsMsg(), window.tvBoard(), window.laSubj(), window.meMsgText(),
-                            *actions_, *counter_, this);
+    counter_ = new UnreadCounter(*store_, window.sbMain(), this);
+    model_ = new PageModel(*store_, this);
+    selection_ = new BoardSelection(this);
+    // The tree follows the selection first, so the others find the current line where they look.
+    tree_ = new BoardTreeView(surfaces.tvBoard, *model_, *selection_, settings, window.WindowActivity(), *actions_,
+                              this);
+    reading_ = new SelectionReading(*selection_, *model_, this);
+    connect(reading_, &SelectionReading::MessageRead, counter_, &UnreadCounter::MessageRead);
+    pane_ = new MessagePane(*store_, settings, window.rvsMsg(), *selection_, surfaces.laSubj, surfaces.meMsgText,
+                            *actions_, this);
+    connect(pane_, &MessagePane::FontSizeStepped, tree_, &BoardTreeView::StepFontSize);
     pane_->SetImageCache(images_.get(), images_->Folder());
-    page_ = new BoardPage(*store_, settings, window.WindowActivity(), window.tvBoard(), lePageNumber_,
-                          window.sbMain()->ProgressBar(), *actions_, *pane_, *counter_, this);
-    navigator_ = new BoardNavigator(*store_, settings, *page_, *pane_, *actions_, window.Ui(), &window,
-                                    lePageNumber_, this);
-    themeState_ = new ThemeStateCommands(*store_, *page_, *actions_, *counter_, this);
-    tray_ = new TrayController(settings, *counter_, &window, window.cbAutoRefresh(), window.aApplicationExit(), this);
+    ConnectCommandEnabling();
+    page_ = new BoardPage(*model_, *tree_, *selection_, settings, window.WindowActivity(), lePageNumber_,
+                          window.sbMain()->ProgressBar(), *actions_, *counter_, this);
+    navigator_ = new BoardNavigator(*store_, settings, *page_, *tree_, *selection_, *pane_, *actions_, window.Ui(),
+                                    &window, lePageNumber_, this);
+    themeState_ = new ThemeStateCommands(*model_, *selection_, *tree_, *page_, *actions_, *counter_, this);
+    tray_ = new TrayController(settings, *counter_, &window, window, this);
     refresh_ = new RefreshCommands(*actions_, &window, this);
     sync_ = new SyncEngine(settings, window.Cdm(), window.Ui(), window.WindowActivity(), *inet_, *images_, *this, this);
     ConnectSync();
 
-    connect(window.pcBoard(), &QTabWidget::currentChanged, this, [this](int index) {
-        page_->pcBoardChange(window_.pcBoard()->widget(index)->objectName() == QStringLiteral("tsBoard"));
-    });
+    connect(&window, &TfmMain::BoardTabChanged, page_, &BoardPage::pcBoardChange);
     connect(&window, &TfmMain::FormShown, this, [this] { page_->BuildPage(0); });
     connect(&window, &TfmMain::FontSizeApplied, pane_, &MessagePane::Rerender);
 }
@@ -88,6 +97,19 @@ void BoardView::ConnectSync()
     });
     connect(&status, &SyncStatus::OnBoardChanged, window_.lblOnBoard(), &QLabel::setText);
     connect(&status, &SyncStatus::BirthDaysChanged, window_.lblBirthDays(), &QLabel::setText);
+}
+
+void BoardView::ConnectCommandEnabling()
+{
+    const auto apply = [this] {
+        CommandInput input;
+        input.Message = selection_->Current();
+        if (counter_->Known())
+            input.Unread = counter_->Unread();
+        actions_->Apply(CommandStateFor(input));
+    };
+    connect(selection_, &BoardSelection::CurrentChanged, this, apply);
+    connect(counter_, &UnreadCounter::Counted, this, apply);
 }
 
 void BoardView::BuildPage(int selectId)
@@ -133,8 +155,7 @@ void BoardView::SetTrayAnimation(bool on)
 
 void BoardView::FocusBoard()
 {
-    if (window_.isActiveWindow())
-        window_.tvBoard()->setFocus();
+    tree_->Focus();
 }
 
 void BoardView::CreateToolbars()

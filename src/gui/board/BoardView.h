@@ -5,18 +5,25 @@
 #include <QObject>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
+class QTextBrowser;
 class QToolBar;
+class QTreeWidget;
 
 namespace brevanto {
 
 class BoardActions;
 class BoardNavigator;
 class BoardPage;
+class BoardSelection;
 class BoardStore;
+class BoardTreeView;
 class ImageCache;
 class MessagePane;
+class PageModel;
 class RefreshCommands;
+class SelectionReading;
 class SyncEngine;
 class TfmMain;
 class ThemeStateCommands;
@@ -24,12 +31,20 @@ class TrayController;
 class UnitInet;
 class UnreadCounter;
 
-// The board of the main window put together: commands, toolbars, tree, pane, navigation,
-// theme marks, tray, and the synchronisation behind the refresh commands. The window owns one.
+// The window's widgets the board renders into, handed over once when the board is made.
+struct BoardSurfaces final {
+    QTreeWidget* tvBoard = nullptr;
+    QLabel* laSubj = nullptr;
+    QTextBrowser* meMsgText = nullptr;
+};
+
+// The board of the main window put together: commands, toolbars, the page model and its tree,
+// the selection and its followers (pane, reading, counter, command enabling), navigation, theme
+// marks, tray, and the synchronisation behind the refresh commands. The window owns one.
 class BoardView final : public QObject, public SyncBoard {
     Q_OBJECT
 public:
-    explicit BoardView(TfmMain& window);
+    BoardView(TfmMain& window, const BoardSurfaces& surfaces);
     ~BoardView() override;
 
     // SyncBoard
@@ -48,6 +63,9 @@ public:
     [[nodiscard]] UnreadCounter& Counter() { return *counter_; }
     [[nodiscard]] MessagePane& Pane() { return *pane_; }
     [[nodiscard]] BoardPage& Page() { return *page_; }
+    [[nodiscard]] PageModel& Model() { return *model_; }
+    [[nodiscard]] BoardSelection& Selection() { return *selection_; }
+    [[nodiscard]] BoardTreeView& Tree() { return *tree_; }
     [[nodiscard]] BoardNavigator& Navigator() { return *navigator_; }
     [[nodiscard]] ThemeStateCommands& ThemeState() { return *themeState_; }
     [[nodiscard]] TrayController& Tray() { return *tray_; }
@@ -64,6 +82,7 @@ private:
     void CreateToolbars();
     void CreateMenus();
     void ConnectSync();
+    void ConnectCommandEnabling();
 
     TfmMain& window_;
     std::unique_ptr<BoardStore> store_;
@@ -74,6 +93,10 @@ private:
     QToolBar* tbNetwork_ = nullptr;
     QLineEdit* lePageNumber_ = nullptr;
     UnreadCounter* counter_ = nullptr;
+    PageModel* model_ = nullptr;
+    BoardSelection* selection_ = nullptr;
+    BoardTreeView* tree_ = nullptr;
+    SelectionReading* reading_ = nullptr;
     MessagePane* pane_ = nullptr;
     BoardPage* page_ = nullptr;
     BoardNavigator* navigator_ = nullptr;

@@ -1,12 +1,11 @@
 #include "gui/board/MessagePane.h"
 
 #include "core/app/ClientSettings.h"
-#include "gui/board/BoardActions.h"
+#include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
-#include "gui/board/BoardTreeItem.h"
+#include "gui/board/BoardActions.h"
 #include "gui/board/MarkupStyleSet.h"
 #include "gui/board/MarkupTextDocument.h"
-#include "gui/board/UnreadCounter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -19,7 +18,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
-#include <QTreeWidget>
 #include <QWheelEvent>
 
 namespace brevanto {
@@ -38,18 +36,16 @@ QTextCharFormat FormatAt(QTextDocument* document, int position)
 }
 } // namespace
 
-MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg, QTreeWidget* tvBoard,
-                         QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter,
+MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg,
+                         BoardSelection& selection, QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions,
                          QObject* parent)
     : QObject(parent)
     , store_(store)
     , settings_(settings)
     , rvsMsg_(rvsMsg)
-    , tvBoard_(tvBoard)
+    , selection_(selection)
     , laSubj_(laSubj)
     , meMsgText_(meMsgText)
-    , actions_(actions)
-    , counter_(counter)
 {
     laSubj_->setTextFormat(Qt::PlainText);
     laSubj_->setWordWrap(false);
@@ -65,7 +61,8 @@ MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyl
         meMemoPopupPopup();
         meMemoPopup_->popup(meMsgText_->viewport()->mapToGlobal(pos));
     });
-    connect(actions_.aMessageCopy, &QAction::triggered, this, &MessagePane::CopyMessage);
+    connect(actions.aMessageCopy, &QAction::triggered, this, &MessagePane::CopyMessage);
+    connect(&selection_, &BoardSelection::CurrentChanged, this, &MessagePane::ShowCurrent);
 }
 
 void MessagePane::BuildMenu()
@@ -124,42 +121,24 @@ void MessagePane::Rerender()
     meMsgText_->verticalScrollBar()->setValue(scroll);
 }
 
-void MessagePane::ShowSelectedMessage()
+void MessagePane::ShowCurrent(const std::optional<MessageRef>& message)
 {
-    QTreeWidgetItem* line = tvBoard_->currentItem();
-    if (!line)
-        return;
-    RTreeNodeRecord* record = RecordOf(line);
-    if (!record) {
-        laSubj_->clear();
-        ClearViewer();
-        return;
-    }
-    actions_.Enable(actions_.aMessageCopyMessageLink, true);
-    actions_.Enable(actions_.aMessageReply, true);
-    actions_.Enable(actions_.aMessageAddTheme, true);
-    actions_.Enable(actions_.aMessageDelete, record->IsAnswer);
-    actions_.Enable(actions_.aMessageEdit, record->IsAnswer);
-    actions_.aNotInterestedTheme->setChecked(!record->Interested);
-
-    ClearViewer();
-    laSubj_->setText(line->text(0));
-    const int id = record->Id;
-    if (const std::optional<QString> text = store_.MessageText(id))
-        Render(*text);
-
-    if (!record->Readed) {
-        record->Readed = true;
-        store_.MarkRead(id);
-        // The line counted as unread unless it or a line above it is of no interest.
-        bool counted = true;
-        for (QTreeWidgetItem* above = line; above && counted; above = above->parent()) {
-            const RTreeNodeRecord* r = RecordOf(above);
-            counted = r && r->Interested;
+    const std::optional<int> before = lastCurrentId_;
+    lastCurrentId_ = message ? std::optional<int>(message->Id) : std::nullopt;
+    if (!message) {
+        if (selection_.HasLine()) {
+            laSubj_->clear();
+            ClearViewer();
         }
-        counter_.MessageRead(counted);
+        return;
     }
-    tvBoard_->viewport()->update(tvBoard_->visualItemRect(line));
+    // The same message with other flags (its interest toggled) is on show already.
+    if (before == message->Id)
+        return;
+    ClearViewer();
+    laSubj_->setText(message->Line);
+    if (const std::optional<QString> text = store_.MessageText(message->Id))
+        Render(*text);
 }
 
 void MessagePane::ChangeFontSize(int delta)
@@ -169,9 +148,7 @@ void MessagePane::ChangeFontSize(int delta)
         return;
     settings_.FontSize = size;
     rvsMsg_.SetFontSize(size);
-    QFont treeFont = tvBoard_->font();
-    treeFont.setPointSize(std::max(1, treeFont.pointSize() + delta));
-    tvBoard_->setFont(treeFont);
+    emit FontSizeStepped(delta);
     Rerender();
 }
 
@@ -183,9 +160,10 @@ void MessagePane::CopyMessage()
         QGuiApplication::clipboard()->setText(cursor.selection().toPlainText());
         return;
     }
-    if (QTreeWidgetItem* line = tvBoard_->currentItem()) {
+    if (selection_.HasLine()) {
         QGuiApplication::clipboard()->clear();
-        QGuiApplication::clipboard()->setText(RecordOf(line) ? line->text(0) : QString());
+        const std::optional<MessageRef>& current = selection_.Current();
+        QGuiApplication::clipboard()->setText(current ? current->Line : QString());
     }
 }
 

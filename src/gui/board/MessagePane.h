@@ -1,42 +1,43 @@
 #pragma once
 
+#include "core/board/MessageRef.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QMouseEvent;
 class QTextBrowser;
-class QTreeWidget;
 class QWheelEvent;
 
 namespace brevanto {
 
 class BoardActions;
+class BoardSelection;
 class BoardStore;
 class ImageCacheLookup;
 class MarkupStyleSet;
-class UnreadCounter;
 struct ClientSettings;
 
 // The message pane under the tree: header, rendered text, copy, its menu, pictures under the
-// mouse and the font size.
+// mouse and the font size. It shows the selection's current message; a line without a message
+// empties it, and a page without a current line leaves it as it is.
 class MessagePane final : public QObject {
     Q_OBJECT
 public:
-    MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg, QTreeWidget* tvBoard,
-                QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions, UnreadCounter& counter,
-                QObject* parent = nullptr);
+    MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyleSet& rvsMsg, BoardSelection& selection,
+                QLabel* laSubj, QTextBrowser* meMsgText, BoardActions& actions, QObject* parent = nullptr);
 
     // The picture cache that inline pictures come from.
     void SetImageCache(ImageCacheLookup* cache, const QString& folder);
     // Lays the shown message out again in the current text styles.
     void Rerender();
 
-    // Shows the selected line's message and marks it read.
-    void ShowSelectedMessage();
+    // One step larger or smaller, between 8 and 16 points.
     void ChangeFontSize(int delta);
     void CopyMessage();
     // Ctrl + wheel: returns true when the wheel changed the size instead of scrolling.
@@ -55,10 +56,15 @@ public:
     // Enables the pane menu's items for the viewer's current state.
     void meMemoPopupPopup();
 
+signals:
+    // The size changed by delta: the tree follows.
+    void FontSizeStepped(int delta);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowCurrent(const std::optional<MessageRef>& message);
     void ClearViewer();
     void Render(const QString& markup);
     void BuildMenu();
@@ -68,11 +74,11 @@ private:
     BoardStore& store_;
     ClientSettings& settings_;
     MarkupStyleSet& rvsMsg_;
-    QTreeWidget* tvBoard_;
+    BoardSelection& selection_;
     QLabel* laSubj_;
     QTextBrowser* meMsgText_;
-    BoardActions& actions_;
-    UnreadCounter& counter_;
+    // The message current before the last change, if any: the same message is not shown twice.
+    std::optional<int> lastCurrentId_;
     ImageCacheLookup* imageCache_ = nullptr;
     QString imagesFolder_;
     QString shownMarkup_;

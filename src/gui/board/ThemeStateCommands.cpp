@@ -1,24 +1,26 @@
 #include "gui/board/ThemeStateCommands.h"
 
+#include "core/board/BoardSelection.h"
+#include "core/board/PageModel.h"
 #include "gui/board/BoardActions.h"
 #include "gui/board/BoardPage.h"
-#include "core/board/BoardStore.h"
-#include "gui/board/BoardTreeItem.h"
+#include "gui/board/BoardTreeView.h"
 #include "gui/board/UnreadCounter.h"
 
 #include <QAction>
-#include <QTreeWidget>
 
 namespace brevanto {
 
-ThemeStateCommands::ThemeStateCommands(BoardStore& store, BoardPage& page, BoardActions& actions,
-                                       UnreadCounter& counter, QObject* parent)
+ThemeStateCommands::ThemeStateCommands(PageModel& model, BoardSelection& selection, BoardTreeView& tree,
+                                       BoardPage& page, BoardActions& actions, UnreadCounter& counter,
+                                       QObject* parent)
     : QObject(parent)
-    , store_(store)
+    , model_(model)
+    , selection_(selection)
+    , tree_(tree)
     , page_(page)
     , actions_(actions)
     , counter_(counter)
-    , tvBoard_(page.tvBoard())
 {
     connect(actions_.aMarkThemeAsRead, &QAction::triggered, this, &ThemeStateCommands::MarkThemeRead);
     // The check mark is ours to set: the action only asks for the flip.
@@ -27,27 +29,25 @@ ThemeStateCommands::ThemeStateCommands(BoardStore& store, BoardPage& page, Board
 
 void ThemeStateCommands::MarkThemeRead()
 {
-    const RTreeNodeRecord* record = RecordOf(tvBoard_->currentItem());
-    if (!record)
+    const std::optional<MessageRef>& current = selection_.Current();
+    if (!current)
         return;
-    store_.MarkThemeRead(record->ThemeId);
+    model_.MarkThemeRead(current->ThemeId);
     page_.BuildPage(0);
 }
 
 void ThemeStateCommands::ToggleInterest()
 {
-    QTreeWidgetItem* line = tvBoard_->currentItem();
-    RTreeNodeRecord* record = RecordOf(line);
-    if (!record) {
-        // The action flipped its own check mark; a separator changes nothing.
+    const std::optional<MessageRef> current = selection_.Current();
+    if (!current) {
+        // The action flipped its own check mark; a line without a message changes nothing.
         actions_.aNotInterestedTheme->setChecked(!actions_.aNotInterestedTheme->isChecked());
         return;
     }
-    record->Interested = !record->Interested;
-    actions_.aNotInterestedTheme->setChecked(!record->Interested);
-    line->setExpanded(record->Interested);
-    store_.SetInterested(record->Id, record->Interested);
-    tvBoard_->viewport()->update();
+    const bool interested = model_.ToggleInterest(current->Id);
+    // The followers (the check mark among them) see the message with its new interest.
+    selection_.SetCurrent(model_.Message(current->Id));
+    tree_.SetLineExpanded(current->Id, interested);
     counter_.UpdateUnreadStatus();
 }
 

@@ -2,31 +2,33 @@
 
 #include <QObject>
 
-class QTreeWidget;
-
 namespace brevanto {
 
 class BoardActions;
 class BoardPage;
-class BoardStore;
+class BoardSelection;
+class BoardTreeView;
+class PageModel;
 class UnreadCounter;
 
-// Marking a whole theme read and a branch as of no interest.
+// Marking the current message's theme read and its branch as of no interest, through the page
+// model; the selection then carries the changed message to its followers.
 class ThemeStateCommands final : public QObject {
     Q_OBJECT
 public:
-    ThemeStateCommands(BoardStore& store, BoardPage& page, BoardActions& actions, UnreadCounter& counter,
-                       QObject* parent = nullptr);
+    ThemeStateCommands(PageModel& model, BoardSelection& selection, BoardTreeView& tree, BoardPage& page,
+                       BoardActions& actions, UnreadCounter& counter, QObject* parent = nullptr);
 
     void MarkThemeRead();
     void ToggleInterest();
 
 private:
-    BoardStore& store_;
+    PageModel& model_;
+    BoardSelection& selection_;
+    BoardTreeView& tree_;
     BoardPage& page_;
     BoardActions& actions_;
     UnreadCounter& counter_;
-    QTreeWidget* tvBoard_;
 };
 
 } // namespace brevanto

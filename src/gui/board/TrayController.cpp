@@ -1,13 +1,13 @@
 #include "gui/board/TrayController.h"
 
 #include "core/app/ClientSettings.h"
+#include "core/app/SettingsWindow.h"
 #include "gui/board/BoardIcons.h"
 #include "gui/board/UnreadCounter.h"
 #include "core/board/UnreadStatus.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -22,12 +22,12 @@ constexpr int kFrameCount = 7;
 } // namespace
 
 TrayController::TrayController(ClientSettings& settings, UnreadCounter& counter, QWidget* window,
-                               QCheckBox* cbAutoRefresh, QAction* aApplicationExit, QObject* parent)
+                               const SettingsWindow& windowState, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , counter_(counter)
     , window_(window)
-    , cbAutoRefresh_(cbAutoRefresh)
+    , windowState_(windowState)
 {
     trayIcon_ = new QSystemTrayIcon(BoardIcons::Application(), this);
     meIconMenu_ = new QMenu(window_);
@@ -37,7 +37,8 @@ TrayController::TrayController(ClientSettings& settings, UnreadCounter& counter,
     meIconMenu_->addSeparator();
     QAction* exit = meIconMenu_->addAction(QStringLiteral("Выход"));
     connect(refresh, &QAction::triggered, this, &TrayController::CustomItem5Click);
-    connect(exit, &QAction::triggered, aApplicationExit, &QAction::trigger);
+    // The same as the window's exit command: closing the window ends the program.
+    connect(exit, &QAction::triggered, window_, &QWidget::close);
     connect(trayIcon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(static_cast<int>(reason)); });
 
@@ -75,7 +76,7 @@ void TrayController::MinimizeToTray()
     trayIconPresent_ = true;
     window_->hide();
     frame_ = 1;
-    if (cbAutoRefresh_->isChecked()) {
+    if (windowState_.AutoRefreshChecked()) {
         tAutoRefresh_->setInterval(std::max(1, settings_.AutoRefreshTimeOut));
         tAutoRefresh_->start();
     }

@@ -3,8 +3,6 @@
 #include <QObject>
 #include <functional>
 
-class QAction;
-class QCheckBox;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -12,6 +10,7 @@ class QWidget;
 
 namespace brevanto {
 
+class SettingsWindow;
 class UnreadCounter;
 struct ClientSettings;
 
@@ -20,8 +19,9 @@ struct ClientSettings;
 class TrayController final : public QObject {
     Q_OBJECT
 public:
-    TrayController(ClientSettings& settings, UnreadCounter& counter, QWidget* window, QCheckBox* cbAutoRefresh,
-                   QAction* aApplicationExit, QObject* parent = nullptr);
+    // The window is hidden and shown; windowState says whether automatic refresh is checked.
+    TrayController(ClientSettings& settings, UnreadCounter& counter, QWidget* window,
+                   const SettingsWindow& windowState, QObject* parent = nullptr);
 
     // The tray menu's "Обновить": a refresh without the bookmark step.
     void SetTrayRefresh(std::function<void()> refresh) { trayRefresh_ = std::move(refresh); }
@@ -59,7 +59,7 @@ private:
     ClientSettings& settings_;
     UnreadCounter& counter_;
     QWidget* window_;
-    QCheckBox* cbAutoRefresh_;
+    const SettingsWindow& windowState_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QMenu* meIconMenu_ = nullptr;
     QTimer* tTrayAnimation_ = nullptr;

@@ -1,18 +1,14 @@
 #include "gui/board/UnreadCounter.h"
 
 #include "gui/app/StatusPanels.h"
-#include "gui/board/BoardActions.h"
 #include "core/board/BoardStore.h"
-
-#include <QAction>
 
 namespace brevanto {
 
-UnreadCounter::UnreadCounter(BoardStore& store, StatusPanels* statusBar, BoardActions& actions, QObject* parent)
+UnreadCounter::UnreadCounter(BoardStore& store, StatusPanels* statusBar, QObject* parent)
     : QObject(parent)
     , store_(store)
     , statusBar_(statusBar)
-    , actions_(actions)
 {
 }
 
@@ -39,8 +35,6 @@ void UnreadCounter::MessageRead(bool counted)
 void UnreadCounter::Show()
 {
     statusBar_->SetPanelText(1, UnreadStatusText({unread_, unsent_}));
-    actions_.Enable(actions_.aNavigationNextUnread, unread_ > 0);
-    actions_.Enable(actions_.aNavigationPrevUnread, unread_ > 0);
     emit Counted(unread_);
 }
 

@@ -6,17 +6,17 @@
 
 namespace brevanto {
 
-class BoardActions;
 class BoardStore;
 class StatusPanels;
 
-// UpdateUnreadStatus: the counter in status panel 1 and the unread navigation commands.
+// UpdateUnreadStatus: the counter in status panel 1. The commands that depend on the count
+// follow Counted.
 class UnreadCounter final : public QObject {
     Q_OBJECT
 public:
-    UnreadCounter(BoardStore& store, StatusPanels* statusBar, BoardActions& actions, QObject* parent = nullptr);
+    UnreadCounter(BoardStore& store, StatusPanels* statusBar, QObject* parent = nullptr);
 
-    // Counts afresh: status panel 1 and the unread navigation commands.
+    // Counts afresh and shows the count in status panel 1.
     void UpdateUnreadStatus();
     // A message was marked read; counted is false when it lies in a branch of no interest.
     // Lowers the count by one instead of counting again (the count is slow on a large copy).
@@ -34,7 +34,6 @@ private:
 
     BoardStore& store_;
     StatusPanels* statusBar_;
-    BoardActions& actions_;
     qint64 unread_ = 0;
     qint64 unsent_ = 0;
     bool known_ = false;

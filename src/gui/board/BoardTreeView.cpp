@@ -1,0 +1,372 @@
+#include "gui/board/BoardTreeView.h"
+
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/board/BoardSelection.h"
+#include "core/board/PageModel.h"
+#include "gui/board/BoardActions.h"
+#include "gui/board/BoardTreeDelegate.h"
+#include "gui/board/BoardTreeItem.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+
+namespace brevanto {
+
+namespace {
+constexpr int kIndent = 19;
+} // namespace
+
+BoardTreeView::BoardTreeView(QTreeWidget* tvBoard, PageModel& model, BoardSelection& selection,
+                             ClientSettings& settings, ActivityState& activity, BoardActions& actions,
+                             QObject* parent)
+    : QObject(parent)
+    , tvBoard_(tvBoard)
+    , model_(model)
+    , selection_(selection)
+    , settings_(settings)
+    , activity_(activity)
+{
+    Configure();
+    BuildMenu(actions);
+    connect(&model_, &PageModel::Reset, this, &BoardTreeView::Render);
+    connect(&model_, &PageModel::LineChanged, this, &BoardTreeView::RenderLine);
+    connect(&selection_, &BoardSelection::CurrentChanged, this, &BoardTreeView::FollowSelection);
+    connect(tvBoard_, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!building_)
+            PublishCurrent();
+    });
+    connect(tvBoard_, &QTreeWidget::itemExpanded, this, &BoardTreeView::tvBoardExpanded);
+    connect(tvBoard_, &QTreeWidget::itemCollapsed, this, &BoardTreeView::tvBoardCollapsed);
+    connect(tvBoard_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* line, int) { tvBoardDblClick(line); });
+}
+
+void BoardTreeView::Configure()
+{
+    tvBoard_->setHeaderHidden(true);
+    tvBoard_->setColumnCount(1);
+    tvBoard_->setRootIsDecorated(false);
+    tvBoard_->setIndentation(kIndent);
+    tvBoard_->setExpandsOnDoubleClick(false);
+    tvBoard_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvBoard_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvBoard_->setUniformRowHeights(true);
+    tvBoard_->setContextMenuPolicy(Qt::PreventContextMenu);
+    tvBoard_->setIconSize(QSize(16, 16));
+    tvBoard_->setFont(QFont(QStringLiteral("Arial"), settings_.FontSize));
+    tvBoard_->setMouseTracking(true);
+    // The selection shows only as the focus rectangle: no highlight anywhere on the row.
+    QPalette palette = tvBoard_->palette();
+    palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
+    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+    tvBoard_->setPalette(palette);
+    // No expand buttons and no lines: the plus pictures are the only sign of a closed branch.
+    tvBoard_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    tvBoard_->viewport()->installEventFilter(this);
+    tvBoard_->setItemDelegate(new BoardTreeDelegate(tvBoard_, [this] {
+        LineLookContext context;
+        context.LastMsg = settings_.LastMsg;
+        context.SearchResults = activity_.Current() == Activity::SearchResults;
+        context.FoundMessageIds = &model_.FoundMessageIds();
+        context.Now = QDateTime::currentDateTime();
+        return context;
+    }));
+}
+
+void BoardTreeView::BuildMenu(BoardActions& actions)
+{
+    meTreePopup_ = new QMenu(tvBoard_);
+    meTreePopup_->setObjectName(QStringLiteral("meTreePopup"));
+    meTreePopup_->addAction(actions.aMessageCopy);
+    meTreePopup_->addSeparator();
+    meTreePopup_->addAction(actions.aMessageCopyMessageLink);
+    meTreePopup_->addAction(actions.aMessageCopyThemeLink);
+    meTreePopup_->addSeparator();
+    meTreePopup_->addAction(actions.aMessageAddTheme);
+    meTreePopup_->addAction(actions.aMessageEdit);
+    meTreePopup_->addAction(actions.aMessageReply);
+    meTreePopup_->addAction(actions.aMessageDelete);
+    meTreePopup_->addSeparator();
+    meTreePopup_->addAction(actions.aMarkThemeAsRead);
+    meTreePopup_->addAction(actions.aNotInterestedTheme);
+    meTreePopup_->addAction(actions.aMessageExpandTheme);
+    meTreePopup_->addSeparator();
+    meTreePopup_->addAction(actions.aBookmarkAddMessage);
+    meTreePopup_->addAction(actions.aBookmarkAddTheme);
+}
+
+void BoardTreeView::BeginBuild()
+{
+    building_ = true;
+    tvBoard_->setUpdatesEnabled(false);
+    // The old lines go: until the new page picks its line, nothing is current.
+    selection_.SetNoLine();
+}
+
+void BoardTreeView::EndBuild()
+{
+    tvBoard_->setUpdatesEnabled(true);
+    tvBoard_->viewport()->update();
+    building_ = false;
+    PublishCurrent();
+}
+
+bool BoardTreeView::HasLines() const
+{
+    return tvBoard_->topLevelItemCount() > 0;
+}
+
+QTreeWidgetItem* BoardTreeView::AddLines(const PageLine& line)
+{
+    if (line.Separator)
+        return new BoardTreeItem();
+    auto* item = new BoardTreeItem(line.Record, line.Text, line.Icon);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(line.Children.size()));
+    for (const PageLine& child : line.Children)
+        children.append(AddLines(child));
+    item->addChildren(children);
+    return item;
+}
+
+void BoardTreeView::ApplyExpansion(QTreeWidgetItem* item, const PageLine& line)
+{
+    for (size_t i = 0; i < line.Children.size(); ++i)
+        ApplyExpansion(item->child(static_cast<int>(i)), line.Children[i]);
+    if (line.Expanded && !line.Children.empty())
+        item->setExpanded(true);
+}
+
+void BoardTreeView::Render()
+{
+    {
+        const bool updates = tvBoard_->updatesEnabled();
+        tvBoard_->setUpdatesEnabled(false);
+        const auto redraw = qScopeGuard([this, updates] { tvBoard_->setUpdatesEnabled(updates); });
+        tvBoard_->clear();
+    }
+    const std::vector<PageLine>& lines = model_.Lines();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(lines.size()));
+    for (const PageLine& line : lines)
+        items.append(AddLines(line));
+    tvBoard_->addTopLevelItems(items);
+    for (size_t i = 0; i < lines.size(); ++i)
+        ApplyExpansion(items.at(static_cast<qsizetype>(i)), lines[i]);
+}
+
+QTreeWidgetItem* BoardTreeView::LineOf(int id) const
+{
+    for (QTreeWidgetItemIterator it(tvBoard_); *it; ++it) {
+        const RTreeNodeRecord* record = RecordOf(*it);
+        if (record && record->Id == id)
+            return *it;
+    }
+    return nullptr;
+}
+
+void BoardTreeView::RenderLine(int id)
+{
+    BoardTreeItem* item = AsBoardItem(LineOf(id));
+    const RTreeNodeRecord* record = model_.Record(id);
+    if (!item || !record)
+        return;
+    item->ShowRecord(*record);
+    tvBoard_->viewport()->update(tvBoard_->visualItemRect(item));
+}
+
+void BoardTreeView::PublishCurrent()
+{
+    QTreeWidgetItem* line = tvBoard_->currentItem();
+    if (!line) {
+        selection_.SetNoLine();
+        return;
+    }
+    const RTreeNodeRecord* record = RecordOf(line);
+    selection_.SetCurrent(record ? model_.Message(record->Id) : std::nullopt);
+}
+
+void BoardTreeView::FollowSelection()
+{
+    if (building_ || !selection_.Current())
+        return;
+    QTreeWidgetItem* line = LineOf(selection_.Current()->Id);
+    if (line && line != tvBoard_->currentItem())
+        tvBoard_->setCurrentItem(line);
+}
+
+void BoardTreeView::Choose(QTreeWidgetItem* line)
+{
+    if (const RTreeNodeRecord* record = RecordOf(line))
+        selection_.SetCurrent(model_.Message(record->Id));
+    else
+        tvBoard_->setCurrentItem(line);
+}
+
+void BoardTreeView::SelectLine(int id)
+{
+    tvBoard_->setCurrentItem(LineOf(id));
+}
+
+void BoardTreeView::SelectFirstLine()
+{
+    tvBoard_->setCurrentItem(tvBoard_->topLevelItem(0));
+}
+
+void BoardTreeView::RevealCurrent()
+{
+    if (QTreeWidgetItem* current = tvBoard_->currentItem())
+        tvBoard_->scrollToItem(current);
+    Focus();
+}
+
+void BoardTreeView::Focus()
+{
+    if (tvBoard_->window()->isActiveWindow())
+        tvBoard_->setFocus();
+}
+
+void BoardTreeView::MoveToUnread(bool forward)
+{
+    QTreeWidgetItem* line = tvBoard_->currentItem();
+    if (!line)
+        return;
+    const auto step = [this, forward](QTreeWidgetItem* from) {
+        return forward ? tvBoard_->itemBelow(from) : tvBoard_->itemAbove(from);
+    };
+    do {
+        line = step(line);
+        if (line && !RecordOf(line))
+            line = step(line);
+    } while (line && !(RecordOf(line) && !RecordOf(line)->Readed));
+    if (line)
+        Choose(line);
+}
+
+void BoardTreeView::MoveToTheme(bool forward)
+{
+    QTreeWidgetItem* line = tvBoard_->currentItem();
+    if (!line)
+        return;
+    while (line->parent())
+        line = line->parent();
+    const int step = forward ? 1 : -1;
+    int index = tvBoard_->indexOfTopLevelItem(line) + step;
+    QTreeWidgetItem* target = tvBoard_->topLevelItem(index);
+    if (!target)
+        return;
+    if (target->text(0).isEmpty()) {
+        index += step;
+        target = tvBoard_->topLevelItem(index);
+        if (!target)
+            return;
+    }
+    Choose(target);
+}
+
+void BoardTreeView::SetCurrentBranchExpanded(bool expanded)
+{
+    QTreeWidgetItem* line = tvBoard_->currentItem();
+    if (line && line->isExpanded() != expanded)
+        SetExpandedRecursively(line, expanded);
+}
+
+void BoardTreeView::ExpandCurrentTheme()
+{
+    QTreeWidgetItem* line = tvBoard_->currentItem();
+    if (!line)
+        return;
+    tvBoard_->setUpdatesEnabled(false);
+    const auto redraw = qScopeGuard([this] { tvBoard_->setUpdatesEnabled(true); });
+    while (line->parent()) {
+        line = line->parent();
+        Choose(line);
+    }
+    SetExpandedRecursively(line, true);
+}
+
+void BoardTreeView::SetLineExpanded(int id, bool expanded)
+{
+    if (QTreeWidgetItem* line = LineOf(id))
+        line->setExpanded(expanded);
+}
+
+void BoardTreeView::StepFontSize(int delta)
+{
+    QFont treeFont = tvBoard_->font();
+    treeFont.setPointSize(std::max(1, treeFont.pointSize() + delta));
+    tvBoard_->setFont(treeFont);
+}
+
+bool BoardTreeView::IsTree(const QObject* receiver) const
+{
+    return receiver == tvBoard_;
+}
+
+bool BoardTreeView::IsTreeViewport(const QObject* receiver) const
+{
+    return receiver == tvBoard_->viewport();
+}
+
+void BoardTreeView::SetExpandedRecursively(QTreeWidgetItem* line, bool expanded)
+{
+    for (int i = 0; i < line->childCount(); ++i)
+        SetExpandedRecursively(line->child(i), expanded);
+    line->setExpanded(expanded);
+}
+
+void BoardTreeView::tvBoardDblClick(QTreeWidgetItem* line)
+{
+    if (!line)
+        return;
+    line->setExpanded(!line->isExpanded());
+    QTreeWidgetItem* selected = tvBoard_->currentItem();
+    const RTreeNodeRecord* record = RecordOf(selected);
+    if (!record || !record->IsRoot())
+        return;
+    const bool expanded = selected->isExpanded();
+    if (settings_.CollapseThemesOnly)
+        SetExpandedRecursively(selected, expanded);
+    else
+        selected->setExpanded(expanded);
+}
+
+void BoardTreeView::tvBoardExpanded(QTreeWidgetItem* line)
+{
+    BoardTreeItem* item = AsBoardItem(line);
+    if (item && item->childCount() > 0 && item->IconIndex() > TreeIcon::FilledCircle)
+        item->SetIconIndex(IconAfterExpand(item->IconIndex()));
+}
+
+void BoardTreeView::tvBoardCollapsed(QTreeWidgetItem* line)
+{
+    BoardTreeItem* item = AsBoardItem(line);
+    if (item && item->childCount() > 0 && item->IconIndex() >= 0 && item->IconIndex() < TreeIcon::HollowPlus)
+        item->SetIconIndex(IconAfterCollapse(item->IconIndex()));
+}
+
+bool BoardTreeView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tvBoard_->viewport())
+        return false;
+    if (event->type() == QEvent::MouseMove) {
+        tvBoard_->setFocus(Qt::MouseFocusReason);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QTreeWidgetItem* line = tvBoard_->itemAt(mouse->position().toPoint());
+        if (RecordOf(line)) {
+            Choose(line);
+            if (mouse->button() == Qt::RightButton)
+                meTreePopup_->popup(mouse->globalPosition().toPoint());
+        }
+    }
+    return false;
+}
+
+} // namespace brevanto
