@@ -103,7 +103,7 @@ double Merge(const QString& path, const QByteArray& reply)
     HeadlessBoard board;
     SyncEngine engine(settings, cdm, ui, activity, inet, cache, board);
     int bookmarkChange = 0;
-    const Timing timing = Time([&] { engine.MergeReply(reply, bookmarkChange); });
+    const Timing timing = Time([&] { engine.Download().MergeReply(reply, bookmarkChange); });
     const int stored = QueryValue(cdm, u"select count(*) from messages"_s).toInt();
     if (stored < kReplyMessages)
         std::fprintf(stderr, "only %d messages stored\n", stored);

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray reply(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     int bookmarkChange = 0;
     try {
-        scratch.engine->MergeReply(reply, bookmarkChange);
+        scratch.engine->Download().MergeReply(reply, bookmarkChange);
     } catch (const std::exception&) {
         // Reported by the caller as "Обновление базы сообщений не завершилось".
     }

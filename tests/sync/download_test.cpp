@@ -159,7 +159,7 @@ TEST_F(SyncTest, MissingThemesAreFetchedOnceWithoutAutoAndWithoutReadMark)
     EXPECT_TRUE(downloads[2].query.startsWith("THEME_ID=" + QByteArray::number(second) + "&USER="));
     EXPECT_FALSE(downloads[1].query.contains("AUTO"));
     EXPECT_FALSE(downloads[2].query.contains("AUTO"));
-    EXPECT_EQ(engine_.MissingThemes(), (QList<qint32>{first, second}));
+    EXPECT_EQ(engine_.Download().MissingThemes(), (QList<qint32>{first, second}));
     EXPECT_EQ(LocalIds().size(), 5);
     EXPECT_EQ(CountRequests("readmark.pl"), 0);
     EXPECT_TRUE(settings_.MarkReaded);
@@ -249,7 +249,7 @@ TEST_F(SyncTest, KnownMessagesAreSkippedAndAFailedInsertRollsTheBatchBackButNotT
                              processed = text.section(u' ', 1, 1).toInt();
                      });
 
-    EXPECT_TRUE(engine_.ReceiveMessages("ID=2"));
+    EXPECT_TRUE(engine_.Download().ReceiveMessages("ID=2"));
 
     EXPECT_EQ(processed, 2) << "the known message is not counted";
     EXPECT_EQ(LocalIds(), (QList<int>{1, 2, 10}));

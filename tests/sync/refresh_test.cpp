@@ -84,7 +84,7 @@ TEST_F(SyncTest, RefreshDoesNothingWhileSearchResultsOrASingleThemeAreShown)
         activity_.Set(state);
         board_.HiddenInTray = true;
         EXPECT_FALSE(engine_.RefreshMessages());
-        engine_.MarkAllRead();
+        engine_.Marks().MarkAllRead();
         EXPECT_TRUE(server_.Requests().empty()) << static_cast<int>(state);
         EXPECT_EQ(board_.TrayTips, 0);
         EXPECT_EQ(activity_.Current(), state);
@@ -115,7 +115,7 @@ TEST_F(SyncTest, MarkAllReadMarksLocallyRebuildsAndPostsTheHighestNumber)
     const int answer = forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("x"));
     CopyForumToLocal();
 
-    engine_.MarkAllRead();
+    engine_.Marks().MarkAllRead();
 
     EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where readed = 'F'")).toInt(), 0);
     EXPECT_EQ(board_.Builds, std::vector<int>{0});

@@ -1,4 +1,4 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/BookmarkSync.h"
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
@@ -11,6 +11,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/SyncBoard.h"
+#include "core/sync/SyncContext.h"
 
 #include <QScopeGuard>
 
@@ -66,7 +67,17 @@ QList<PendingBookmark> PendingBookmarks(TCDM& cdm)
 
 } // namespace
 
-bool SyncEngine::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId)
+BookmarkSync::BookmarkSync(const SyncContext& context)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , board_(context.Board)
+{
+}
+
+bool BookmarkSync::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId)
 {
     switch (news.Change) {
     case RBookmarkNews::Kind::Deleted:
@@ -104,7 +115,7 @@ bool SyncEngine::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId)
     return true;
 }
 
-void SyncEngine::SyncBookmarks()
+void BookmarkSync::SyncBookmarks()
 {
     const Activity activity = activity_.Current();
     if (!(activity == Activity::Idle || (activity == Activity::Composing && settings_.Online)))

@@ -1,4 +1,4 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/MessageDownload.h"
 
 #include "core/app/Activity.h"
 #include "core/app/AppInfo.h"
@@ -16,7 +16,7 @@
 #include "core/store/DbError.h"
 #include "core/sync/GetNextLog.h"
 #include "core/sync/ImageLinks.h"
-#include "core/sync/SyncBoard.h"
+#include "core/sync/SyncContext.h"
 #include "core/app/ErrorText.h"
 #include "core/sync/SyncStatus.h"
 
@@ -38,23 +38,20 @@ QString OverLongField(const RMsgRecord& record)
 
 } // namespace
 
-SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
-                       ImageCache& images, SyncBoard& board, QObject* parent)
-    : QObject(parent)
-    , settings_(settings)
-    , cdm_(cdm)
-    , ui_(ui)
-    , activity_(activity)
-    , inet_(inet)
-    , images_(images)
-    , board_(board)
-    , status_(new SyncStatus(this))
+MessageDownload::MessageDownload(const SyncContext& context, BookmarkSync& bookmarks, ReadMarks& readMarks)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , images_(context.Images)
+    , status_(context.Status)
+    , bookmarks_(bookmarks)
+    , readMarks_(readMarks)
 {
 }
 
-SyncEngine::~SyncEngine() = default;
-
-QByteArray SyncEngine::DownloadRequest(const QByteArray& selector, int& bookmarkChangeId)
+QByteArray MessageDownload::DownloadRequest(const QByteArray& selector, int& bookmarkChangeId)
 {
     DownloadIdentity identity;
     identity.Login = settings_.Login;
@@ -75,17 +72,17 @@ QByteArray SyncEngine::DownloadRequest(const QByteArray& selector, int& bookmark
     return MessagesRequest(selector, identity, ClientVersion(), RequestStamp());
 }
 
-bool SyncEngine::ReceiveMessages(const QByteArray& selector)
+bool MessageDownload::ReceiveMessages(const QByteArray& selector)
 {
     if (selector.isEmpty())
         return false;
     int bookmarkChangeId = 0;
     const QByteArray request = DownloadRequest(selector, bookmarkChangeId);
-    status_->SetProgressPosition(0);
+    status_.SetProgressPosition(0);
 
     QByteArray reply;
     try {
-        reply = inet_.InetGet(settings_.Host, request, status_->ProgressCallback());
+        reply = inet_.InetGet(settings_.Host, request, status_.ProgressCallback());
     } catch (const std::exception& error) {
         ui_.ShowMessage(QStringLiteral("Не удалось соединиться с сервером.\n\r") + ErrorText(error));
         return false;
@@ -108,7 +105,7 @@ bool SyncEngine::ReceiveMessages(const QByteArray& selector)
     return true;
 }
 
-void SyncEngine::FirstDownload()
+void MessageDownload::FirstDownload()
 {
     const std::optional<QDate> from = ui_.AskDate(QStringLiteral("Первый запуск"),
                                                 QStringLiteral("Выберите дату, начиная с которой загружать сообщения"),
@@ -121,7 +118,7 @@ void SyncEngine::FirstDownload()
     ReceiveMessages(MessagesSelectorFromDate(*from));
 }
 
-RMessageRead SyncEngine::ReadNextMessage(ReplyReader& reader, int mark)
+RMessageRead MessageDownload::ReadNextMessage(ReplyReader& reader, int mark)
 {
     RMessageRead read = reader.NextMessage();
     if (read.Result == RMessageRead::Kind::Message) {
@@ -145,18 +142,18 @@ RMessageRead SyncEngine::ReadNextMessage(ReplyReader& reader, int mark)
     return read;
 }
 
-void SyncEngine::PrefetchImages(const QString& text)
+void MessageDownload::PrefetchImages(const QString& text)
 {
     for (const ImageLink& link : LinkedImages(text)) {
         QByteArray scratch;
-        (void)images_.DownloadImage(link.Host, link.Path, scratch, true, status_->ProgressCallback());
+        (void)images_.DownloadImage(link.Host, link.Path, scratch, true, status_.ProgressCallback());
     }
 }
 
-void SyncEngine::RefetchMessage(qint32 messageId)
+void MessageDownload::RefetchMessage(qint32 messageId)
 {
     const QByteArray reply = inet_.InetGet(
-        settings_.Host, RefetchMessageRequest(messageId, settings_.Login, settings_.Password), status_->ProgressCallback());
+        settings_.Host, RefetchMessageRequest(messageId, settings_.Login, settings_.Password), status_.ProgressCallback());
     ReplyReader reader(reply);
     const RMessageRead read = ReadNextMessage(reader, 0);
     if (read.Result != RMessageRead::Kind::Message)

@@ -1,4 +1,4 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/MessageDownload.h"
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
@@ -8,7 +8,9 @@
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/net/ServerText.h"
+#include "core/sync/BookmarkSync.h"
 #include "core/sync/GetNextLog.h"
+#include "core/sync/ReadMarks.h"
 #include "core/sync/SyncStatus.h"
 
 namespace brevanto {
@@ -87,13 +89,13 @@ private:
     QSet<qint32> known_;
 };
 
-void SyncEngine::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
+void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
 {
     ReplyReader reader(reply);
 
     const int qnt = reader.ReadQuantity();
-    status_->SetProgress(0, qnt);
-    status_->SetPanelText(SyncStatus::kMergePanel, QStringLiteral("Получено сообщений ") + QString::number(qnt));
+    status_.SetProgress(0, qnt);
+    status_.SetPanelText(SyncStatus::kMergePanel, QStringLiteral("Получено сообщений ") + QString::number(qnt));
 
     const int last =
         QueryValue(cdm_, QStringLiteral("select coalesce(last_id, 0) as id from settings where id = 1")).toInt();
@@ -112,11 +114,11 @@ void SyncEngine::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
 
     const QString users = NameList(reader.ReadUsers());
     if (!users.isEmpty())
-        status_->SetOnBoard(users);
+        status_.SetOnBoard(users);
     QString days = NameList(reader.ReadBirthdays());
     if (!days.isEmpty())
         days.prepend(QStringLiteral("Сегодня день рождения у "));
-    status_->SetBirthDays(days);
+    status_.SetBirthDays(days);
 
     const int maxId = QueryValue(cdm_, QStringLiteral("SELECT coalesce(max(id), 0) FROM messages")).toInt();
     if (maxId != 0) {
@@ -146,12 +148,12 @@ void SyncEngine::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
         settings_.LastMsg = lastReadId;
 
     if (settings_.MarkReaded && activity_.Current() != Activity::AutoRefresh)
-        SendReadMark();
+        readMarks_.SendReadMark();
 
     ui_.ProcessEvents(false);
 }
 
-void SyncEngine::ApplyChangeRecords(ReplyReader& reader)
+void MessageDownload::ApplyChangeRecords(ReplyReader& reader)
 {
     while (const std::optional<RChangeRecord> change = reader.NextChange()) {
         if (change->Type == RChangeRecord::Kind::Deleted)
@@ -167,7 +169,7 @@ void SyncEngine::ApplyChangeRecords(ReplyReader& reader)
     }
 }
 
-void SyncEngine::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark,
+void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark,
                                qint32& lastReadId, bool& ok)
 {
     ThemeRoots roots(cdm_);
@@ -207,9 +209,9 @@ void SyncEngine::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds
                 cdm_.itMain.Commit();
         }
 
-        status_->SetPanelText(SyncStatus::kMergePanel, QStringLiteral("Обработано ") + QString::number(count)
+        status_.SetPanelText(SyncStatus::kMergePanel, QStringLiteral("Обработано ") + QString::number(count)
                                                              + QStringLiteral(" из ") + QString::number(qnt));
-        status_->SetProgressPosition(count);
+        status_.SetProgressPosition(count);
         ui_.ProcessEvents(false);
     }
     // A reply cut inside a block (a broken transfer, a zero byte) leaves a block that never ends:
@@ -221,11 +223,11 @@ void SyncEngine::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds
                          DecodeServerText(rest.mid(open, kLoggedTail)));
 }
 
-void SyncEngine::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)
+void MessageDownload::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)
 {
     bool ok = false;
     while (const std::optional<RBookmarkNews> news = reader.NextBookmark()) {
-        ok = MergeBookmark(*news, bookmarkChangeId);
+        ok = bookmarks_.MergeBookmark(*news, bookmarkChangeId);
         if (!ok)
             break;
     }

@@ -1,4 +1,4 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/MessagePosting.h"
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
@@ -14,6 +14,7 @@
 #include "core/store/DbError.h"
 #include "core/sync/PostingErrorText.h"
 #include "core/sync/SyncBoard.h"
+#include "core/sync/SyncContext.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QScopeGuard>
@@ -21,7 +22,7 @@
 namespace brevanto {
 
 // An unsent message as it stands right before its post.
-struct SyncEngine::UnsentRow {
+struct MessagePosting::UnsentRow {
     qint32 Id = 0;
     QVariant ParentId;
     QString Author;
@@ -49,9 +50,20 @@ QList<qint32> UnsentIds(TCDM& cdm, bool withAnswersOnly)
 
 } // namespace
 
-bool SyncEngine::PostUnsentMessages()
+MessagePosting::MessagePosting(const SyncContext& context)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , board_(context.Board)
+    , status_(context.Status)
 {
-    if (!CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
+}
+
+bool MessagePosting::PostUnsentMessages()
+{
+    if (!CheckClientVersion(settings_, inet_, ui_, status_.ProgressCallback())) {
         board_.BuildPage(0);
         return false;
     }
@@ -87,7 +99,7 @@ bool SyncEngine::PostUnsentMessages()
 // post of this run may have renumbered its parent or deleted it. A message whose parent is still
 // waiting in this pass goes after it, so that it names the parent's server number: the server
 // knows nothing of a temporary one.
-void SyncEngine::PostPassRows(PostPass pass)
+void MessagePosting::PostPassRows(PostPass pass)
 {
     QList<qint32> queue = UnsentIds(cdm_, pass == PostPass::WithAnswers);
     QSet<qint32> waiting(queue.cbegin(), queue.cend());
@@ -107,7 +119,7 @@ void SyncEngine::PostPassRows(PostPass pass)
     }
 }
 
-std::optional<SyncEngine::UnsentRow> SyncEngine::ReadUnsentRow(qint32 id)
+std::optional<MessagePosting::UnsentRow> MessagePosting::ReadUnsentRow(qint32 id)
 {
     SqlQuery& message = cdm_.iqMessage;
     message.ParamByName(QStringLiteral("ID")).SetValue(id);
@@ -124,7 +136,7 @@ std::optional<SyncEngine::UnsentRow> SyncEngine::ReadUnsentRow(qint32 id)
     return row;
 }
 
-void SyncEngine::PostOneMessage(const UnsentRow& row, PostPass pass)
+void MessagePosting::PostOneMessage(const UnsentRow& row, PostPass pass)
 {
     MessagePost post;
     post.Author = row.Author;
@@ -169,7 +181,7 @@ void SyncEngine::PostOneMessage(const UnsentRow& row, PostPass pass)
     cdm_.itMain.Commit();
 }
 
-void SyncEngine::ShowPostingError(int localId, int code, const QString& refusal, const QString& subj,
+void MessagePosting::ShowPostingError(int localId, int code, const QString& refusal, const QString& subj,
                                   const QString& text)
 {
     const bool offerDeletion = RefusalOffersDeletion(code);

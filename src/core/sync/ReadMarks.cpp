@@ -1,4 +1,4 @@
-#include "core/sync/SyncEngine.h"
+#include "core/sync/ReadMarks.h"
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
@@ -9,6 +9,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/SyncBoard.h"
+#include "core/sync/SyncContext.h"
 #include "core/app/ErrorText.h"
 
 #include <QScopeGuard>
@@ -23,13 +24,23 @@ int HighestMessageId(TCDM& cdm)
 
 } // namespace
 
-void SyncEngine::SendReadMark()
+ReadMarks::ReadMarks(const SyncContext& context)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , board_(context.Board)
+{
+}
+
+void ReadMarks::SendReadMark()
 {
     const int highest = HighestMessageId(cdm_);
     (void)inet_.InetPost(ReadMarkPath(), ReadMarkBody(settings_.Login, settings_.Password, highest, RequestStamp()));
 }
 
-void SyncEngine::MarkAllRead()
+void ReadMarks::MarkAllRead()
 {
     if (activity_.Current() != Activity::Idle)
         return;

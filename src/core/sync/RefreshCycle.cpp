@@ -15,11 +15,31 @@
 
 namespace brevanto {
 
+SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
+                       ImageCache& images, SyncBoard& board, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , cdm_(cdm)
+    , ui_(ui)
+    , activity_(activity)
+    , inet_(inet)
+    , board_(board)
+    , status_(new SyncStatus(this))
+    , context_{settings, cdm, ui, activity, inet, images, board, *status_}
+    , readMarks_(context_)
+    , bookmarks_(context_)
+    , download_(context_, bookmarks_, readMarks_)
+    , posting_(context_)
+{
+}
+
+SyncEngine::~SyncEngine() = default;
+
 bool SyncEngine::RefreshMessages()
 {
     const bool downloaded = SendAndReceive();
     if (downloaded)
-        SyncBookmarks();
+        bookmarks_.SyncBookmarks();
     return downloaded;
 }
 
@@ -44,7 +64,7 @@ bool SyncEngine::SendAndReceive()
     });
 
     bool result = false;
-    if (!PostUnsentMessages())
+    if (!posting_.PostUnsentMessages())
         return result;
 
     if (activity_.Current() == Activity::Idle)
@@ -67,24 +87,24 @@ bool SyncEngine::SendAndReceive()
 bool SyncEngine::ReceiveNewMessages()
 {
     const int last = QueryValue(cdm_, QStringLiteral("select coalesce(last_id, 0) from settings where id = 1")).toInt();
-    missingThemes_.clear();
+    download_.ClearMissingThemes();
 
     bool result = false;
     if (last != 0) {
         const bool automatic = activity_.Current() == Activity::AutoRefresh || settings_.Invisible;
-        result = ReceiveMessages(MessagesSelectorFromId(last, automatic));
+        result = download_.ReceiveMessages(MessagesSelectorFromId(last, automatic));
     } else {
-        FirstDownload();
+        download_.FirstDownload();
     }
 
-    if (!missingThemes_.isEmpty()) {
+    if (!download_.MissingThemes().isEmpty()) {
         const bool markReaded = settings_.MarkReaded;
         settings_.MarkReaded = false;
         const auto restore = qScopeGuard([&] { settings_.MarkReaded = markReaded; });
         // Themes that these downloads find missing wait for the next refresh.
-        const QList<qint32> themes = missingThemes_;
+        const QList<qint32> themes = download_.MissingThemes();
         for (const qint32 theme : themes)
-            ReceiveMessages(MessagesSelectorForTheme(theme));
+            download_.ReceiveMessages(MessagesSelectorForTheme(theme));
     }
 
     board_.GoToFirstPage();

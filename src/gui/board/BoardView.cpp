@@ -73,7 +73,7 @@ void BoardView::ConnectSync()
     RefreshCommands::Operations operations;
     operations.RefreshMessages = [this] { sync_->RefreshMessages(); };
     operations.SendAndReceive = [this] { sync_->SendAndReceive(); };
-    operations.MarkAllRead = [this] { sync_->MarkAllRead(); };
+    operations.MarkAllRead = [this] { sync_->Marks().MarkAllRead(); };
     operations.AutoRefreshStep = [this] { sync_->AutoRefreshStep(); };
     refresh_->SetOperations(operations);
     tray_->SetTrayRefresh([this] { refresh_->CustomItem5Click(); });

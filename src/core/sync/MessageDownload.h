@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/net/ReplyRecords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace brevanto {
+
+struct ClientSettings;
+struct SyncContext;
+class ActivityState;
+class BookmarkSync;
+class ImageCache;
+class ReadMarks;
+class ReplyReader;
+class SyncStatus;
+class TCDM;
+class UiHost;
+class UnitInet;
+
+// Downloads messages and merges the reply into the store: change records, messages, the members
+// on the board, birthdays and the bookmark news. Themes whose roots are missing are collected for
+// the refresh to fetch.
+class MessageDownload final {
+public:
+    MessageDownload(const SyncContext& context, BookmarkSync& bookmarks, ReadMarks& readMarks);
+
+    bool ReceiveMessages(const QByteArray& selector);
+    void FirstDownload();
+    void MergeReply(const QByteArray& reply, int& bookmarkChangeId);
+    // Themes whose roots the merges of this refresh found missing, in the order met.
+    [[nodiscard]] const QList<qint32>& MissingThemes() const { return missingThemes_; }
+    void ClearMissingThemes() { missingThemes_.clear(); }
+
+private:
+    [[nodiscard]] RMessageRead ReadNextMessage(ReplyReader& reader, int mark);
+    void RefetchMessage(qint32 messageId);
+    void PrefetchImages(const QString& text);
+    void ApplyChangeRecords(ReplyReader& reader);
+    void MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark, qint32& lastReadId,
+                       bool& ok);
+    void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
+    [[nodiscard]] QByteArray DownloadRequest(const QByteArray& selector, int& bookmarkChangeId);
+
+    ClientSettings& settings_;
+    TCDM& cdm_;
+    UiHost& ui_;
+    ActivityState& activity_;
+    UnitInet& inet_;
+    ImageCache& images_;
+    SyncStatus& status_;
+    BookmarkSync& bookmarks_;
+    ReadMarks& readMarks_;
+
+    QList<qint32> missingThemes_;
+};
+
+} // namespace brevanto
