@@ -91,13 +91,13 @@ TEST_F(MergeUnitTest, BookmarkNewsCommitTogetherAndAFailedOneLeavesTheEarlierPen
         SCOPED_TRACE(c.name);
         ui_.Boxes.clear();
         server_.SetRawReply(kMessages, {200, "text/plain", "<QNT>0</QNT>\r\n" + c.bookmarks, {}});
-        (void)engine_.ReceiveMessages("ID=1");
+        (void)engine_.Download().ReceiveMessages("ID=1");
         EXPECT_EQ(static_cast<int>(ui_.Boxes.size()), c.shown);
         EXPECT_EQ(Committed(QStringLiteral("select count(*) from bookmarks")).toInt(), c.committed);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from bookmarks")).toInt(), c.visible);
     }
     // The next merge commits what the failed one left before it starts its own work.
     server_.SetRawReply(kMessages, {200, "text/plain", "<QNT>0</QNT>\r\n", {}});
-    (void)engine_.ReceiveMessages("ID=1");
+    (void)engine_.Download().ReceiveMessages("ID=1");
     EXPECT_EQ(Committed(QStringLiteral("select count(*) from bookmarks where id = 8")).toInt(), 1);
 }

@@ -6,7 +6,6 @@
 #include "core/net/UnitInet.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
@@ -15,15 +14,6 @@
 #include <QScopeGuard>
 
 namespace brevanto {
-namespace {
-
-int HighestMessageId(TCDM& cdm)
-{
-    return QueryValue(cdm, QStringLiteral("SELECT coalesce(max(id), 0) FROM messages")).toInt();
-}
-
-} // namespace
-
 ReadMarks::ReadMarks(const SyncContext& context)
     : settings_(context.Settings)
     , cdm_(context.Cdm)
@@ -31,12 +21,13 @@ ReadMarks::ReadMarks(const SyncContext& context)
     , activity_(context.State)
     , inet_(context.Inet)
     , board_(context.Board)
+    , messages_(context.Cdm)
 {
 }
 
 void ReadMarks::SendReadMark()
 {
-    const int highest = HighestMessageId(cdm_);
+    const int highest = messages_.HighestId();
     (void)inet_.InetPost(ReadMarkPath(), ReadMarkBody(settings_.Login, settings_.Password, highest, RequestStamp()));
 }
 
@@ -47,8 +38,9 @@ void ReadMarks::MarkAllRead()
     activity_.Set(Activity::MarkingAllRead);
     const auto restore = qScopeGuard([&] { activity_.Set(Activity::Idle); });
 
-    const int highest = HighestMessageId(cdm_);
-    ExecSql(cdm_, QStringLiteral("update messages set readed = 'T' where readed='F' and id <= %1").arg(highest), true);
+    const int highest = messages_.HighestId();
+    messages_.MarkReadUpTo(highest);
+    cdm_.itMain.Commit();
     board_.BuildPage(0);
     try {
         (void)inet_.InetPost(ReadMarkPath(),

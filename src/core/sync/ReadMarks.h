@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/MessageStore.h"
+
 namespace brevanto {
 
 struct ClientSettings;
@@ -26,6 +28,7 @@ private:
     ActivityState& activity_;
     UnitInet& inet_;
     SyncBoard& board_;
+    MessageStore messages_;
 };
 
 } // namespace brevanto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/MessageStore.h"
+#include "core/store/SettingsRow.h"
 #include "core/sync/BookmarkSync.h"
 #include "core/sync/MessageDownload.h"
 #include "core/sync/MessagePosting.h"
@@ -52,7 +54,6 @@ public:
 
 private:
     ClientSettings& settings_;
-    TCDM& cdm_;
     UiHost& ui_;
     ActivityState& activity_;
     UnitInet& inet_;
@@ -64,6 +65,8 @@ private:
     BookmarkSync bookmarks_;
     MessageDownload download_;
     MessagePosting posting_;
+    SettingsRow settingsRow_;
+    MessageStore messages_;
 
     bool refreshing_ = false;
 };
