@@ -41,6 +41,7 @@ public:
                       Button defaultButton) override;
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override { busy_ = busy; }
+    [[nodiscard]] bool Busy() const { return busy_; }
     void ProcessEvents(bool excludeUserInput) override;
 
     std::vector<Box> Boxes;

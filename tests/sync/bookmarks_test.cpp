@@ -77,7 +77,7 @@ TEST_F(BookmarkSyncTest, ChangeNumberOnlyGrowsAndUnknownChangedBookmarkIsInserte
                  "<BM><ID>8</ID><MID></MID><TID>79</TID><DATE></DATE><DESCR>c</DESCR><GROUP></GROUP><CT></CT><CID></CID></BM>\r\n";
     server_.SetRawReply("/cgi-bin/board/client/get_messages.pl", reply);
 
-    EXPECT_TRUE(engine_.Download().ReceiveMessages("ID=100"));
+    EXPECT_TRUE(engine_.Download().ReceiveMessages("ID=100").Ran);
 
     EXPECT_EQ(Value(QStringLiteral("select last_changed_bookmark_id from settings")).toInt(), 15);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from bookmarks where status = 'O'")).toInt(), 3);

@@ -249,7 +249,7 @@ TEST_F(SyncTest, KnownMessagesAreSkippedAndAFailedInsertRollsTheBatchBackButNotT
                              processed = text.section(u' ', 1, 1).toInt();
                      });
 
-    EXPECT_TRUE(engine_.Download().ReceiveMessages("ID=2"));
+    EXPECT_TRUE(engine_.Download().ReceiveMessages("ID=2").Ran);
 
     EXPECT_EQ(processed, 2) << "the known message is not counted";
     EXPECT_EQ(LocalIds(), (QList<int>{1, 2, 10}));

@@ -124,7 +124,10 @@ TEST_F(SyncTest, AcceptedPostStaysRenumberedWhenALaterOneFails)
     AddUnsent(-2, root, root, QStringLiteral("Первый"), QStringLiteral("1"), Minutes(2));
     AddUnsent(-4, root, root, QStringLiteral("Второй"), QStringLiteral("2"), Minutes(1));
 
-    EXPECT_TRUE(engine_.Posting().PostUnsentMessages());
+    const PostingResult posted = engine_.Posting().PostUnsentMessages();
+    EXPECT_TRUE(posted.Ran);
+    EXPECT_EQ(posted.Accepted, 1);
+    EXPECT_EQ(posted.Refused, 0);
 
     EXPECT_EQ(CountRequests("post_message.pl"), 2);
     // Newest first: "Второй" took root + 1 and is kept; "Первый" (root + 2) could not be renumbered.

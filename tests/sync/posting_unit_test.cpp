@@ -31,7 +31,10 @@ TEST_F(SyncTest, PostThatCannotBeRenumberedIsUndoneWholeWhileTheAcceptedOneBefor
     AddUnsent(-6, 0, -6, QStringLiteral("Младшая"), QStringLiteral("3"), Minutes(20));
     AddUnsent(-8, -6, -6, QStringLiteral("Ответ младшей"), QStringLiteral("4"), Minutes(10));
 
-    EXPECT_TRUE(engine_.Posting().PostUnsentMessages());
+    const PostingResult result = engine_.Posting().PostUnsentMessages();
+
+    EXPECT_TRUE(result.Ran);
+    EXPECT_EQ(result.Accepted, 1);
 
     EXPECT_EQ(CountRequests("post_message.pl"), 2);
     EXPECT_FALSE(cdm_.itMain.InTransaction());

@@ -84,7 +84,7 @@ TEST_F(SyncTest, RefreshDoesNothingWhileSearchResultsOrASingleThemeAreShown)
         activity_.Set(state);
         board_.HiddenInTray = true;
         EXPECT_FALSE(engine_.RefreshMessages());
-        engine_.Marks().MarkAllRead();
+        EXPECT_FALSE(engine_.Marks().MarkAllRead().Ran);
         EXPECT_TRUE(server_.Requests().empty()) << static_cast<int>(state);
         EXPECT_EQ(board_.TrayTips, 0);
         EXPECT_EQ(activity_.Current(), state);
@@ -106,7 +106,7 @@ TEST_F(SyncTest, NoRefreshStartsInsideAnother)
     EXPECT_EQ(nested, std::optional<bool>(false));
     EXPECT_EQ(CountRequests("post_message.pl"), 1);
     EXPECT_EQ(CountRequests("get_messages.pl"), 1);
-    EXPECT_FALSE(engine_.IsRefreshing());
+    EXPECT_FALSE(engine_.Refreshing().Running());
 }
 
 TEST_F(SyncTest, MarkAllReadMarksLocallyRebuildsAndPostsTheHighestNumber)
@@ -115,8 +115,10 @@ TEST_F(SyncTest, MarkAllReadMarksLocallyRebuildsAndPostsTheHighestNumber)
     const int answer = forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("x"));
     CopyForumToLocal();
 
-    engine_.Marks().MarkAllRead();
+    const MarkAllReadResult marked = engine_.Marks().MarkAllRead();
 
+    EXPECT_TRUE(marked.Ran);
+    EXPECT_EQ(marked.MarkedUpTo, answer);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where readed = 'F'")).toInt(), 0);
     EXPECT_EQ(board_.Builds, std::vector<int>{0});
     const auto marks = RequestsTo("readmark.pl");

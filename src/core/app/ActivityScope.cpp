@@ -7,6 +7,7 @@ namespace brevanto {
 ActivityScope::ActivityScope(ActivityState& state, Activity enter, Restore rule, UiHost* busyCursor)
     : state_(state)
     , previous_(state.Current())
+    , entered_(enter)
     , rule_(rule)
     , busyCursor_(busyCursor)
 {
@@ -19,7 +20,18 @@ ActivityScope::~ActivityScope()
 {
     if (busyCursor_)
         busyCursor_->SetBusyCursor(false);
-    state_.Set(rule_ == Restore::Previous ? previous_ : Activity::Idle);
+    switch (rule_) {
+    case Restore::Previous:
+        state_.Set(previous_);
+        break;
+    case Restore::Idle:
+        state_.Set(Activity::Idle);
+        break;
+    case Restore::PreviousIfUnchanged:
+        if (state_.Current() == entered_)
+            state_.Set(previous_);
+        break;
+    }
 }
 
 } // namespace brevanto

@@ -12,6 +12,9 @@ class UiHost;
 enum class Restore {
     Previous, // back to the state found on entry
     Idle,     // to idle, whatever was there before
+    // back to the state found on entry, but only while the entered one still holds: a state
+    // set meanwhile by other work stays
+    PreviousIfUnchanged,
 };
 
 // Enters an activity for one piece of long work and restores it by the given rule on any exit,
@@ -28,6 +31,7 @@ public:
 private:
     ActivityState& state_;
     Activity previous_;
+    Activity entered_;
     Restore rule_;
     UiHost* busyCursor_;
 };

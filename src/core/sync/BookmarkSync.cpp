@@ -1,6 +1,7 @@
 #include "core/sync/BookmarkSync.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
 #include "core/net/UnitInet.h"
@@ -10,6 +11,7 @@
 #include "core/net/ServerAnswers.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/UnitOfWork.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
 
@@ -80,27 +82,21 @@ bool BookmarkSync::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeI
     return true;
 }
 
-void BookmarkSync::SyncBookmarks()
+BookmarkSyncResult BookmarkSync::SyncBookmarks()
 {
-    const Activity activity = activity_.Current();
-    if (!(activity == Activity::Idle || (activity == Activity::Composing && settings_.Online)))
-        return;
+    if (!CanRun(LongWork::BookmarkSync, {.Now = activity_.Current(), .Online = settings_.Online}))
+        return {};
 
-    activity_.Set(Activity::Sending);
-    ui_.SetBusyCursor(true);
-    const auto restore = qScopeGuard([&] {
-        ui_.SetBusyCursor(false);
-        activity_.Set(Activity::Idle);
-    });
-
+    const ActivityScope sending(activity_, Activity::Sending, Restore::Idle, &ui_);
+    BookmarkSyncResult result;
+    result.Ran = true;
     // Read before the first post, so that no statement run meanwhile can take a row away.
     const QList<PendingBookmark> rows = bookmarks_.Pending();
     if (rows.isEmpty())
-        return;
+        return result;
 
     // The server has every change it accepted: an error later on must not undo the local record of it.
     UnitOfWork accepted(cdm_.itMain, UnitOfWork::Unfinished::LeavePending);
-    bool changed = false;
     for (const PendingBookmark& row : rows) {
         const QByteArray reply = inet_.InetPost(
             PostBookmarkPath(), PostBookmarkBody(settings_.Login, settings_.Password, ToPost(row), RequestStamp()));
@@ -112,6 +108,7 @@ void BookmarkSync::SyncBookmarks()
         }
         if (answer.Result == RBookmarkPostAnswer::Kind::Refused) {
             ui_.ShowError(QStringLiteral("Ошибка синхронизации закладки: ") + answer.ErrorText);
+            ++result.Refused;
             continue;
         }
         if (answer.Result != RBookmarkPostAnswer::Kind::Accepted)
@@ -122,11 +119,12 @@ void BookmarkSync::SyncBookmarks()
             bookmarks_.Renumber(row.Id, answer.Id);
         else
             bookmarks_.MarkInStep(row.Id);
-        changed = true;
+        ++result.Sent;
     }
-    if (changed)
+    if (result.Sent > 0)
         accepted.Commit();
     board_.FillBookmarkGroups();
+    return result;
 }
 
 } // namespace brevanto

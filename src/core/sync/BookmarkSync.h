@@ -6,6 +6,13 @@
 
 namespace brevanto {
 
+// What a bookmark exchange did: how many local changes the server took and how many it refused.
+struct BookmarkSyncResult final {
+    bool Ran = false;
+    int Sent = 0;
+    int Refused = 0;
+};
+
 struct ClientSettings;
 struct SyncContext;
 class ActivityState;
@@ -21,7 +28,8 @@ public:
     explicit BookmarkSync(const SyncContext& context);
 
     bool MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId);
-    void SyncBookmarks();
+    // Sends the local changes; does not run while other work holds the window.
+    BookmarkSyncResult SyncBookmarks();
 
 private:
     ClientSettings& settings_;

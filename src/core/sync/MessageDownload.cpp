@@ -70,10 +70,10 @@ QByteArray MessageDownload::DownloadRequest(const QByteArray& selector, int& boo
     return MessagesRequest(selector, identity, ClientVersion(), RequestStamp());
 }
 
-bool MessageDownload::ReceiveMessages(const QByteArray& selector)
+DownloadResult MessageDownload::ReceiveMessages(const QByteArray& selector)
 {
     if (selector.isEmpty())
-        return false;
+        return {};
     int bookmarkChangeId = 0;
     const QByteArray request = DownloadRequest(selector, bookmarkChangeId);
     status_.SetProgressPosition(0);
@@ -83,7 +83,7 @@ bool MessageDownload::ReceiveMessages(const QByteArray& selector)
         reply = inet_.InetGet(settings_.Host, request, status_.ProgressCallback());
     } catch (const std::exception& error) {
         ui_.ShowMessage(QStringLiteral("Не удалось соединиться с сервером.\n\r") + ErrorText(error));
-        return false;
+        return {};
     }
 
     if (const std::optional<QString> refusal = ReadReplyError(reply)) {
@@ -92,15 +92,18 @@ bool MessageDownload::ReceiveMessages(const QByteArray& selector)
         reply.clear();
     }
 
+    DownloadResult result;
+    result.Ran = true;
     if (!reply.isEmpty()) {
         try {
             MergeReply(reply, bookmarkChangeId);
+            result.Completed = true;
         } catch (const std::exception& error) {
             ui_.ShowMessage(QStringLiteral("Обновление базы сообщений не завершилось. Попробуйте еще раз.\n\n")
                             + ErrorText(error));
         }
     }
-    return true;
+    return result;
 }
 
 void MessageDownload::FirstDownload()

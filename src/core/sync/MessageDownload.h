@@ -12,6 +12,13 @@
 
 namespace brevanto {
 
+// What one download did. Ran: the request went out (the transport shows its own failures to the
+// member). Completed: a reply came and was merged to its end.
+struct DownloadResult final {
+    bool Ran = false;
+    bool Completed = false;
+};
+
 struct ClientSettings;
 struct SyncContext;
 class ActivityState;
@@ -32,7 +39,7 @@ class MessageDownload final {
 public:
     MessageDownload(const SyncContext& context, BookmarkSync& bookmarks, ReadMarks& readMarks);
 
-    bool ReceiveMessages(const QByteArray& selector);
+    DownloadResult ReceiveMessages(const QByteArray& selector);
     void FirstDownload();
     void MergeReply(const QByteArray& reply, int& bookmarkChangeId);
     // Themes whose roots the merges of this refresh found missing, in the order met.

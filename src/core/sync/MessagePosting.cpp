@@ -1,6 +1,7 @@
 #include "core/sync/MessagePosting.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/sync/ClientVersionCheck.h"
 #include "core/app/UiHost.h"
@@ -11,6 +12,7 @@
 #include "core/net/ServerAnswers.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/UnitOfWork.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/PostingErrorText.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
@@ -32,35 +34,29 @@ MessagePosting::MessagePosting(const SyncContext& context)
 {
 }
 
-bool MessagePosting::PostUnsentMessages()
+PostingResult MessagePosting::PostUnsentMessages()
 {
     if (!CheckClientVersion(settings_, inet_, ui_, status_.ProgressCallback())) {
         board_.BuildPage(0);
-        return false;
+        return {};
     }
-    const Activity previous = activity_.Current();
-    if (!(previous == Activity::Idle || previous == Activity::AutoRefresh
-          || (previous == Activity::Composing && settings_.Online)))
-        return false;
+    if (!CanRun(LongWork::Posting, {.Now = activity_.Current(), .Online = settings_.Online}))
+        return {};
 
-    activity_.Set(Activity::Sending);
-    ui_.SetBusyCursor(true);
-    const auto restore = qScopeGuard([&] {
-        ui_.SetBusyCursor(false);
-        activity_.Set(previous);
-    });
-
+    const ActivityScope sending(activity_, Activity::Sending, Restore::Previous, &ui_);
+    PostingResult result;
+    result.Ran = true;
     try {
         // Every accepted post is a commit point of the run; an error undoes only the unfinished step.
         UnitOfWork run(cdm_.itMain);
-        PostPassRows(PostPass::WithAnswers, run);
-        PostPassRows(PostPass::Remaining, run);
+        PostPassRows(PostPass::WithAnswers, run, result);
+        PostPassRows(PostPass::Remaining, run, result);
         messages_.UpdateThemeDates();
         run.Commit();
     } catch (const std::exception&) {
         // The run has rolled back its unfinished step; nothing is shown.
     }
-    return true;
+    return result;
 }
 
 // The rows are taken before the first post: committing a renumbering closes every cursor, and the
@@ -68,7 +64,7 @@ bool MessagePosting::PostUnsentMessages()
 // post of this run may have renumbered its parent or deleted it. A message whose parent is still
 // waiting in this pass goes after it, so that it names the parent's server number: the server
 // knows nothing of a temporary one.
-void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run)
+void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run, PostingResult& result)
 {
     QList<qint32> queue = messages_.UnsentIds(pass == PostPass::WithAnswers);
     QSet<qint32> waiting(queue.cbegin(), queue.cend());
@@ -83,12 +79,22 @@ void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run)
             continue;
         }
         waiting.remove(id);
-        if (row)
-            PostOneMessage(*row, pass, run);
+        if (!row)
+            continue;
+        switch (PostOneMessage(*row, pass, run)) {
+        case PostOutcome::Accepted:
+            ++result.Accepted;
+            break;
+        case PostOutcome::Refused:
+            ++result.Refused;
+            break;
+        case PostOutcome::Unanswered:
+            break;
+        }
     }
 }
 
-void MessagePosting::PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run)
+MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run)
 {
     MessagePost post;
     post.Author = row.Author;
@@ -103,7 +109,7 @@ void MessagePosting::PostOneMessage(const UnsentMessage& row, PostPass pass, Uni
         answer = ReadMessagePostAnswer(reply);
     } catch (const ProtocolError&) {
         // A number or date that cannot be read is no usable answer: the message stays unsent.
-        return;
+        return PostOutcome::Unanswered;
     }
     if (answer.Result == RMessagePostAnswer::Kind::Refused) {
         if (ShowPostingError(answer.ErrorCode, answer.ErrorText, row.Subj, row.Text)) {
@@ -111,10 +117,10 @@ void MessagePosting::PostOneMessage(const UnsentMessage& row, PostPass pass, Uni
             // The member's answer is final: the deletion is committed at once.
             run.CommitPoint();
         }
-        return;
+        return PostOutcome::Refused;
     }
     if (answer.Result != RMessagePostAnswer::Kind::Accepted)
-        return;
+        return PostOutcome::Unanswered;
 
     messages_.ReparentAnswers(row.Id, answer.Id);
     if (pass == PostPass::WithAnswers && row.NewTheme())
@@ -122,6 +128,7 @@ void MessagePosting::PostOneMessage(const UnsentMessage& row, PostPass pass, Uni
     messages_.RenumberPosted(row.Id, answer.Id, answer.Date, row.NewTheme());
     // The server holds the message now: its local renumbering must survive whatever follows.
     run.CommitPoint();
+    return PostOutcome::Accepted;
 }
 
 bool MessagePosting::ShowPostingError(int code, const QString& refusal, const QString& subj, const QString& text)

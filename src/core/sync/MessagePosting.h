@@ -7,6 +7,14 @@
 
 namespace brevanto {
 
+// What a posting run did. Accepted posts are stored under the server's numbers; refused ones
+// were shown to the member.
+struct PostingResult final {
+    bool Ran = false;
+    int Accepted = 0;
+    int Refused = 0;
+};
+
 struct ClientSettings;
 struct SyncContext;
 class ActivityState;
@@ -23,14 +31,15 @@ class MessagePosting final {
 public:
     explicit MessagePosting(const SyncContext& context);
 
-    // False when it did not run.
-    bool PostUnsentMessages();
+    // Does not run for an outdated client or while other work holds the window.
+    PostingResult PostUnsentMessages();
 
 private:
     enum class PostPass { WithAnswers, Remaining };
+    enum class PostOutcome { Accepted, Refused, Unanswered };
 
-    void PostPassRows(PostPass pass, UnitOfWork& run);
-    void PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run);
+    void PostPassRows(PostPass pass, UnitOfWork& run, PostingResult& result);
+    [[nodiscard]] PostOutcome PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run);
     // True when the member chose to delete the refused message.
     [[nodiscard]] bool ShowPostingError(int code, const QString& refusal, const QString& subj, const QString& text);
 

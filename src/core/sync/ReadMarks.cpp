@@ -1,17 +1,18 @@
 #include "core/sync/ReadMarks.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
+#include "core/app/RefreshGuard.h"
 #include "core/app/UiHost.h"
 #include "core/net/UnitInet.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
 #include "core/store/CommonDataModule.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
 #include "core/app/ErrorText.h"
-
-#include <QScopeGuard>
 
 namespace brevanto {
 ReadMarks::ReadMarks(const SyncContext& context)
@@ -21,6 +22,7 @@ ReadMarks::ReadMarks(const SyncContext& context)
     , activity_(context.State)
     , inet_(context.Inet)
     , board_(context.Board)
+    , refreshing_(context.Refreshing)
     , messages_(context.Cdm)
 {
 }
@@ -31,12 +33,12 @@ void ReadMarks::SendReadMark()
     (void)inet_.InetPost(ReadMarkPath(), ReadMarkBody(settings_.Login, settings_.Password, highest, RequestStamp()));
 }
 
-void ReadMarks::MarkAllRead()
+MarkAllReadResult ReadMarks::MarkAllRead()
 {
-    if (activity_.Current() != Activity::Idle)
-        return;
-    activity_.Set(Activity::MarkingAllRead);
-    const auto restore = qScopeGuard([&] { activity_.Set(Activity::Idle); });
+    if (!CanRun(LongWork::MarkAllRead, {.Now = activity_.Current()}))
+        return {};
+    const RefreshGuard::Hold hold(refreshing_);
+    const ActivityScope marking(activity_, Activity::MarkingAllRead, Restore::Idle);
 
     const int highest = messages_.HighestId();
     messages_.MarkReadUpTo(highest);
@@ -48,6 +50,7 @@ void ReadMarks::MarkAllRead()
     } catch (const std::exception& error) {
         ui_.ShowMessage(QStringLiteral("Не удалось пометить сообщения на сервере\n\r") + ErrorText(error));
     }
+    return {.Ran = true, .MarkedUpTo = highest};
 }
 
 } // namespace brevanto

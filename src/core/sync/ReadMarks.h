@@ -4,9 +4,16 @@
 
 namespace brevanto {
 
+// What "mark all read" did: whether it ran, and the highest message number it marked read.
+struct MarkAllReadResult final {
+    bool Ran = false;
+    int MarkedUpTo = 0;
+};
+
 struct ClientSettings;
 struct SyncContext;
 class ActivityState;
+class RefreshGuard;
 class SyncBoard;
 class TCDM;
 class UiHost;
@@ -19,7 +26,9 @@ public:
     explicit ReadMarks(const SyncContext& context);
 
     void SendReadMark();
-    void MarkAllRead();
+    // Runs only when the window is idle. It holds the refresh guard, so that no refresh starts
+    // and no close happens inside it.
+    MarkAllReadResult MarkAllRead();
 
 private:
     ClientSettings& settings_;
@@ -28,6 +37,7 @@ private:
     ActivityState& activity_;
     UnitInet& inet_;
     SyncBoard& board_;
+    RefreshGuard& refreshing_;
     MessageStore messages_;
 };
 

@@ -1,10 +1,12 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/sync/ClientVersionCheck.h"
 #include "core/app/UiHost.h"
 #include "core/net/Requests.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncStatus.h"
 
@@ -22,7 +24,7 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
     , inet_(inet)
     , board_(board)
     , status_(new SyncStatus(this))
-    , context_{settings, cdm, ui, activity, inet, images, board, *status_}
+    , context_{settings, cdm, ui, activity, inet, images, board, *status_, refreshing_}
     , readMarks_(context_)
     , bookmarks_(context_)
     , download_(context_, bookmarks_, readMarks_)
@@ -34,9 +36,18 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
 
 SyncEngine::~SyncEngine() = default;
 
+WorkConditions SyncEngine::Conditions() const
+{
+    return {activity_.Current(), settings_.Online, refreshing_.Running(), board_.IsMinimised()};
+}
+
 bool SyncEngine::RefreshMessages()
 {
-    const bool downloaded = SendAndReceive();
+    if (!CanRun(LongWork::Refresh, Conditions()))
+        return false;
+    // The hold spans the bookmark step too: a close asked for meanwhile waits for it.
+    const RefreshGuard::Hold hold(refreshing_);
+    const bool downloaded = PostAndDownload();
     if (downloaded)
         bookmarks_.SyncBookmarks();
     return downloaded;
@@ -44,36 +55,32 @@ bool SyncEngine::RefreshMessages()
 
 bool SyncEngine::SendAndReceive()
 {
-    const Activity activity = activity_.Current();
-    if (!(activity == Activity::Idle || activity == Activity::Composing
-          || activity == Activity::AutoRefresh))
+    if (!CanRun(LongWork::Refresh, Conditions()))
         return false;
-    // The posts and the merge let the event queue run: the tray menu or the refresh command
-    // may come again meanwhile, and must find the refresh running.
-    if (refreshing_)
-        return false;
-    refreshing_ = true;
+    const RefreshGuard::Hold hold(refreshing_);
+    return PostAndDownload();
+}
 
-    const auto finish = qScopeGuard([&] {
+bool SyncEngine::PostAndDownload()
+{
+    const auto tip = qScopeGuard([&] {
         if (board_.IsHiddenInTray())
             board_.UpdateTrayTip();
-        if (activity_.Current() == Activity::Loading)
-            activity_.Set(Activity::Idle);
-        refreshing_ = false;
     });
 
     bool result = false;
-    if (!posting_.PostUnsentMessages())
+    if (!posting_.PostUnsentMessages().Ran)
         return result;
 
-    if (activity_.Current() == Activity::Idle)
-        activity_.Set(Activity::Loading);
-    ui_.SetBusyCursor(true);
-    const auto restore = qScopeGuard([&] {
-        ui_.SetBusyCursor(false);
+    const auto focus = qScopeGuard([&] {
         if (activity_.Current() != Activity::AutoRefresh)
             board_.FocusBoard();
     });
+    // The download shows as loading only when nothing else is going on; a state that other work
+    // sets meanwhile stays when it ends.
+    const Activity now = activity_.Current();
+    const ActivityScope loading(activity_, now == Activity::Idle ? Activity::Loading : now,
+                                Restore::PreviousIfUnchanged, &ui_);
     if (CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
         result = ReceiveNewMessages();
         status_->SetPanelText(SyncStatus::kRefreshTimePanel,
@@ -91,7 +98,7 @@ bool SyncEngine::ReceiveNewMessages()
     bool result = false;
     if (last != 0) {
         const bool automatic = activity_.Current() == Activity::AutoRefresh || settings_.Invisible;
-        result = download_.ReceiveMessages(MessagesSelectorFromId(last, automatic));
+        result = download_.ReceiveMessages(MessagesSelectorFromId(last, automatic)).Ran;
     } else {
         download_.FirstDownload();
     }
@@ -122,10 +129,9 @@ void SyncEngine::PurgeOldThemes()
 
 void SyncEngine::AutoRefreshStep()
 {
-    if (activity_.Current() != Activity::Idle || !board_.IsMinimised())
+    if (!CanRun(LongWork::AutoRefreshStep, Conditions()))
         return;
-    activity_.Set(Activity::AutoRefresh);
-    const auto restore = qScopeGuard([&] { activity_.Set(Activity::Idle); });
+    const ActivityScope automatic(activity_, Activity::AutoRefresh, Restore::Idle);
     const int unreadBefore = board_.UnreadCount();
     RefreshMessages();
     board_.SetTrayAnimation(board_.UnreadCount() > unreadBefore);

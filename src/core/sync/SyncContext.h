@@ -5,6 +5,7 @@ namespace brevanto {
 struct ClientSettings;
 class ActivityState;
 class ImageCache;
+class RefreshGuard;
 class SyncBoard;
 class SyncStatus;
 class TCDM;
@@ -22,6 +23,7 @@ struct SyncContext final {
     ImageCache& Images;
     SyncBoard& Board;
     SyncStatus& Status;
+    RefreshGuard& Refreshing;
 };
 
 } // namespace brevanto

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/app/RefreshGuard.h"
 #include "core/store/MessageStore.h"
 #include "core/store/SettingsRow.h"
 #include "core/sync/BookmarkSync.h"
+#include "core/sync/LongWork.h"
 #include "core/sync/MessageDownload.h"
 #include "core/sync/MessagePosting.h"
 #include "core/sync/ReadMarks.h"
@@ -38,6 +40,9 @@ public:
     [[nodiscard]] MessagePosting& Posting() { return posting_; }
     [[nodiscard]] BookmarkSync& Bookmarks() { return bookmarks_; }
     [[nodiscard]] ReadMarks& Marks() { return readMarks_; }
+    // Held while a refresh or "mark all read" runs; none starts inside another, and the window
+    // waits for it before it closes.
+    [[nodiscard]] RefreshGuard& Refreshing() { return refreshing_; }
 
     // Posts, downloads and then sends the bookmark changes (the refresh command). The result is
     // SendAndReceive's: whether a download ran and reported success.
@@ -49,16 +54,19 @@ public:
     void PurgeOldThemes();
     // One tick of the auto-refresh timer.
     void AutoRefreshStep();
-    // True while a refresh runs; a second one never starts inside it.
-    [[nodiscard]] bool IsRefreshing() const { return refreshing_; }
 
 private:
+    [[nodiscard]] WorkConditions Conditions() const;
+    // The posts and the download of one refresh, under a refresh hold.
+    bool PostAndDownload();
+
     ClientSettings& settings_;
     UiHost& ui_;
     ActivityState& activity_;
     UnitInet& inet_;
     SyncBoard& board_;
     SyncStatus* status_;
+    RefreshGuard refreshing_;
     SyncContext context_;
 
     ReadMarks readMarks_;
@@ -67,8 +75,6 @@ private:
     MessagePosting posting_;
     SettingsRow settingsRow_;
     MessageStore messages_;
-
-    bool refreshing_ = false;
 };
 
 } // namespace brevanto

@@ -75,7 +75,7 @@ void BoardView::ConnectSync()
     operations.SendAndReceive = [this] { sync_->SendAndReceive(); };
     operations.MarkAllRead = [this] { sync_->Marks().MarkAllRead(); };
     operations.AutoRefreshStep = [this] { sync_->AutoRefreshStep(); };
-    refresh_->SetOperations(operations);
+    refresh_->SetOperations(operations, sync_->Refreshing());
     tray_->SetTrayRefresh([this] { refresh_->CustomItem5Click(); });
     tray_->SetAutoRefreshStep([this] { refresh_->tAutoRefreshTimer(); });
 

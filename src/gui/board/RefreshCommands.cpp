@@ -1,10 +1,10 @@
 #include "gui/board/RefreshCommands.h"
 
+#include "core/app/RefreshGuard.h"
 #include "gui/board/BoardActions.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,31 +21,35 @@ RefreshCommands::RefreshCommands(BoardActions& actions, QWidget* window, QObject
     window_->installEventFilter(this);
 }
 
-void RefreshCommands::SetOperations(Operations operations)
+void RefreshCommands::SetOperations(Operations operations, RefreshGuard& guard)
 {
     operations_ = std::move(operations);
+    guard_ = &guard;
+    connect(guard_, &RefreshGuard::Finished, this, &RefreshCommands::GuardFinished);
     actions_.SetAvailable(actions_.aNetworkRefreshMessages, static_cast<bool>(operations_.RefreshMessages));
     actions_.SetAvailable(actions_.aNetworkMarkReaded, static_cast<bool>(operations_.MarkAllRead));
     actions_.Enable(actions_.aNetworkRefreshMessages, true);
     actions_.Enable(actions_.aNetworkMarkReaded, true);
 }
 
+bool RefreshCommands::Running() const
+{
+    return guard_ && guard_->Running();
+}
+
 void RefreshCommands::Run(const std::function<void()>& operation)
 {
-    if (!operation)
-        return;
-    ++running_;
-    const auto done = qScopeGuard([this] {
-        --running_;
-        if (running_ == 0) {
-            emit Finished();
-            if (closePending_) {
-                closePending_ = false;
-                QTimer::singleShot(0, window_, &QWidget::close);
-            }
-        }
-    });
-    operation();
+    if (operation)
+        operation();
+}
+
+void RefreshCommands::GuardFinished()
+{
+    emit Finished();
+    if (closePending_) {
+        closePending_ = false;
+        QTimer::singleShot(0, window_, &QWidget::close);
+    }
 }
 
 void RefreshCommands::aNetworkRefreshMessagesExecute()

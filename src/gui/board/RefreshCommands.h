@@ -8,9 +8,10 @@ class QWidget;
 namespace brevanto {
 
 class BoardActions;
+class RefreshGuard;
 
 // The refresh and mark-all-read commands of the window, handed to the synchronisation. A close
-// asked for while one of them runs waits until it has ended.
+// asked for while the synchronisation holds its refresh guard waits until the guard is free.
 class RefreshCommands final : public QObject {
     Q_OBJECT
 public:
@@ -23,18 +24,19 @@ public:
 
     RefreshCommands(BoardActions& actions, QWidget* window, QObject* parent = nullptr);
 
-    // Connects the commands; until then they stay disabled.
-    void SetOperations(Operations operations);
+    // Connects the commands and the guard they run under; until then they stay disabled.
+    void SetOperations(Operations operations, RefreshGuard& guard);
 
     void aNetworkRefreshMessagesExecute();
     void CustomItem5Click();
     void aNetworkMarkReadedExecute();
     void tAutoRefreshTimer();
 
-    [[nodiscard]] bool Running() const { return running_ > 0; }
+    [[nodiscard]] bool Running() const;
     [[nodiscard]] bool ClosePending() const { return closePending_; }
 
 signals:
+    // The guard came free.
     void Finished();
 
 protected:
@@ -42,11 +44,12 @@ protected:
 
 private:
     void Run(const std::function<void()>& operation);
+    void GuardFinished();
 
     BoardActions& actions_;
     QWidget* window_;
     Operations operations_;
-    int running_ = 0;
+    RefreshGuard* guard_ = nullptr;
     bool closePending_ = false;
 };
 
