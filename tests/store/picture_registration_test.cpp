@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 namespace brevanto::test {
 namespace {
 
+// The picture cache over a database that refuses some rows, with no network in play.
 class PictureRegistrationTest : public StoreTest {
 protected:
     void SetUp() override
