@@ -11,7 +11,9 @@
 #include "core/net/UnitInet.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/MessageStore.h"
 #include "core/store/Schema.h"
+#include "core/store/SettingsRow.h"
 #include "core/sync/HeadlessBoard.h"
 #include "core/sync/SyncEngine.h"
 
@@ -114,21 +116,18 @@ double RawInsert(const QString& path, int first, int count, const QString& text)
     TCDM cdm;
     cdm.Open(path, User, QString());
     cdm.PrepareQueries();
-    SqlQuery& q = cdm.iqInsertMessage;
+    MessageStore messages(cdm);
     const QDateTime date(QDate(2026, 12, 1), QTime(10, 0));
     const Timing timing = Time([&] {
         for (int id = first; id < first + count; ++id) {
             const int theme = id - (id - first) % kThemeSize;
-            q.ParamByName(u"ID"_s).SetValue(id);
-            q.ParamByName(u"PARENT_ID"_s).SetValue(id == theme ? 0 : id - 1);
-            q.ParamByName(u"THEME_ID"_s).SetValue(theme);
-            q.ParamByName(u"AUTHOR"_s).SetValue(u"petr"_s);
-            q.ParamByName(u"DATE"_s).SetValue(date);
-            q.ParamByName(u"SUBJ"_s).SetValue(u"Тема"_s);
-            q.ParamByName(u"TEXT"_s).SetValue(text);
-            q.ParamByName(u"IS_ANSWER"_s).SetValue(u"F"_s);
-            q.ParamByName(u"READED"_s).SetValue(u"F"_s);
-            q.ExecSQL();
+            messages.Insert({.Id = id,
+                             .ParentId = id == theme ? 0 : id - 1,
+                             .ThemeId = theme,
+                             .Author = u"petr"_s,
+                             .Date = date,
+                             .Subj = u"Тема"_s,
+                             .Text = text});
         }
         cdm.itMain.Commit();
     });
@@ -170,7 +169,8 @@ int main(int argc, char** argv)
     {
         TCDM cdm;
         cdm.Open(large, User, QString());
-        ExecSql(cdm, u"update settings set last_id = (select max(id) from messages) where id = 1"_s, true);
+        SettingsRow(cdm).SetLastId(MessageStore(cdm).HighestId());
+        cdm.itMain.Commit();
         cdm.Close();
     }
     const double largeMs = Merge(large, above);

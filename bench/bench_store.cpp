@@ -5,7 +5,9 @@
 
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/MessageStore.h"
 #include "core/store/Schema.h"
+#include "core/store/ThemesMessagesText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -31,21 +33,18 @@ void InsertRate(const QString& folder)
     cdm.PrepareQueries();
     const QString text = RussianText(7, 1024);
     constexpr int rows = 30000;
-    SqlQuery& q = cdm.iqInsertMessage;
+    MessageStore messages(cdm);
     const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
     const Timing insert = Time([&] {
         for (int id = 1; id <= rows; ++id) {
             const int theme = id - (id - 1) % 30;
-            q.ParamByName(u"ID"_s).SetValue(id);
-            q.ParamByName(u"PARENT_ID"_s).SetValue(id == theme ? 0 : id - 1);
-            q.ParamByName(u"THEME_ID"_s).SetValue(theme);
-            q.ParamByName(u"AUTHOR"_s).SetValue(u"Автор"_s);
-            q.ParamByName(u"DATE"_s).SetValue(start.addSecs(id * 60));
-            q.ParamByName(u"SUBJ"_s).SetValue(u"Тема сообщения"_s);
-            q.ParamByName(u"TEXT"_s).SetValue(text);
-            q.ParamByName(u"IS_ANSWER"_s).SetValue(u"F"_s);
-            q.ParamByName(u"READED"_s).SetValue(u"F"_s);
-            q.ExecSQL();
+            messages.Insert({.Id = id,
+                             .ParentId = id == theme ? 0 : id - 1,
+                             .ThemeId = theme,
+                             .Author = u"Автор"_s,
+                             .Date = start.addSecs(id * 60),
+                             .Subj = u"Тема сообщения"_s,
+                             .Text = text});
         }
     });
     const Timing commit = Time([&] { cdm.itMain.Commit(); });
@@ -75,7 +74,7 @@ int ThemesMessages(TCDM& cdm, const QList<int>& themes)
     for (int id : themes)
         ids << QString::number(id);
     SqlQuery& q = cdm.iqThemesMessages;
-    q.SQL()[6] = ids.isEmpty() ? u"0"_s : ids.join(u',');
+    q.SQL() = ThemesMessagesText(ids.isEmpty() ? u"0"_s : ids.join(u','));
     int rows = 0;
     for (q.Open(); !q.Eof(); q.Next()) {
         for (int i = 0; i < q.FieldCount(); ++i)
@@ -116,7 +115,7 @@ int main(int argc, char** argv)
     // 1000 new messages, as a download brings them: answers spread over recent themes.
     const int firstNew = shape.messages + 1;
     const QString text = RussianText(11, 1024);
-    SqlQuery& q = cdm.iqInsertMessage;
+    MessageStore messages(cdm);
     const QDateTime now = QDateTime::currentDateTime();
     QList<std::pair<int, int>> parents;
     for (int i = 0; i < 1000; ++i) {
@@ -126,16 +125,13 @@ int main(int argc, char** argv)
     const Timing insert = Time([&] {
         for (int i = 0; i < 1000; ++i) {
             const auto [parent, theme] = parents[i];
-            q.ParamByName(u"ID"_s).SetValue(firstNew + i);
-            q.ParamByName(u"PARENT_ID"_s).SetValue(parent);
-            q.ParamByName(u"THEME_ID"_s).SetValue(theme);
-            q.ParamByName(u"AUTHOR"_s).SetValue(u"Автор"_s);
-            q.ParamByName(u"DATE"_s).SetValue(now.addSecs(i));
-            q.ParamByName(u"SUBJ"_s).SetValue(u"Re: тема"_s);
-            q.ParamByName(u"TEXT"_s).SetValue(text);
-            q.ParamByName(u"IS_ANSWER"_s).SetValue(u"F"_s);
-            q.ParamByName(u"READED"_s).SetValue(u"F"_s);
-            q.ExecSQL();
+            messages.Insert({.Id = firstNew + i,
+                             .ParentId = parent,
+                             .ThemeId = theme,
+                             .Author = u"Автор"_s,
+                             .Date = now.addSecs(i),
+                             .Subj = u"Re: тема"_s,
+                             .Text = text});
         }
     });
     ReportTiming(u"insert_1000_messages_ms"_s, insert);

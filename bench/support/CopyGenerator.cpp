@@ -3,6 +3,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/Schema.h"
+#include "core/store/SettingsRow.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -168,9 +169,7 @@ void FillCopy(TCDM& cdm, const CopyShape& shape)
         }
     }
     cdm.ispUpdateMessages.ExecProc();
-    cdm.iqQuery.SetSQL(u"update settings set last_id = :ID where id = 1"_s);
-    cdm.iqQuery.ParamByName(u"ID"_s).SetValue(shape.messages);
-    cdm.iqQuery.ExecSQL();
+    SettingsRow(cdm).SetLastId(shape.messages);
     cdm.itMain.Commit();
     // Visiting every record collects the old versions left by the load, as a sweep would,
     // so that the copy starts clean.

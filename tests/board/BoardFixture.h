@@ -4,6 +4,7 @@
 #include "core/board/BoardStore.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/MessageStore.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,18 +39,17 @@ public:
     void Add(std::initializer_list<Msg> messages)
     {
         const QDateTime now = QDateTime::currentDateTime();
+        MessageStore rows(cdm);
         for (const Msg& m : messages) {
-            SqlQuery& q = cdm.iqInsertMessage;
-            q.ParamByName(QStringLiteral("ID")).SetValue(m.id);
-            q.ParamByName(QStringLiteral("PARENT_ID")).SetValue(m.parent);
-            q.ParamByName(QStringLiteral("THEME_ID")).SetValue(m.theme == 0 ? m.id : m.theme);
-            q.ParamByName(QStringLiteral("AUTHOR")).SetValue(QString::fromUtf8(m.author));
-            q.ParamByName(QStringLiteral("DATE")).SetValue(now.addSecs(-60LL * m.minutesAgo));
-            q.ParamByName(QStringLiteral("SUBJ")).SetValue(QStringLiteral("subject %1").arg(m.id));
-            q.ParamByName(QStringLiteral("TEXT")).SetValue(QString::fromUtf8(m.text));
-            q.ParamByName(QStringLiteral("IS_ANSWER")).SetValue(QString::fromLatin1(m.isAnswer));
-            q.ParamByName(QStringLiteral("READED")).SetValue(QString::fromLatin1(m.readed));
-            q.ExecSQL();
+            rows.Insert({.Id = m.id,
+                             .ParentId = m.parent,
+                             .ThemeId = m.theme == 0 ? m.id : m.theme,
+                             .Author = QString::fromUtf8(m.author),
+                             .Date = now.addSecs(-60LL * m.minutesAgo),
+                             .Subj = QStringLiteral("subject %1").arg(m.id),
+                             .Text = QString::fromUtf8(m.text),
+                             .IsAnswer = QLatin1String(m.isAnswer) == QLatin1String("T"),
+                             .Readed = QLatin1String(m.readed) == QLatin1String("T")});
             if (QLatin1String(m.interested) != QLatin1String("T"))
                 ExecFormat(cdm, QStringLiteral("update messages set interested='%s' where id=%d"),
                            {QString::fromLatin1(m.interested), m.id}, false);

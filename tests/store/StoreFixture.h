@@ -3,6 +3,7 @@
 #include "TempDatabase.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/MessageStore.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,17 +31,15 @@ protected:
     // Inserts through the program's own insert statement, without commit.
     void Insert(const MessageRow& row)
     {
-        SqlQuery& q = cdm.iqInsertMessage;
-        q.ParamByName(QStringLiteral("ID")).SetValue(row.id);
-        q.ParamByName(QStringLiteral("PARENT_ID")).SetValue(row.parentId);
-        q.ParamByName(QStringLiteral("THEME_ID")).SetValue(row.themeId);
-        q.ParamByName(QStringLiteral("AUTHOR")).SetValue(row.author);
-        q.ParamByName(QStringLiteral("DATE")).SetValue(row.date);
-        q.ParamByName(QStringLiteral("SUBJ")).SetValue(row.subj);
-        q.ParamByName(QStringLiteral("TEXT")).SetValue(row.text);
-        q.ParamByName(QStringLiteral("IS_ANSWER")).SetValue(row.isAnswer);
-        q.ParamByName(QStringLiteral("READED")).SetValue(row.readed);
-        q.ExecSQL();
+        MessageStore(cdm).Insert({.Id = row.id,
+                                  .ParentId = row.parentId,
+                                  .ThemeId = row.themeId,
+                                  .Author = row.author,
+                                  .Date = row.date,
+                                  .Subj = row.subj,
+                                  .Text = row.text,
+                                  .IsAnswer = row.isAnswer == QStringLiteral("T"),
+                                  .Readed = row.readed == QStringLiteral("T")});
     }
 
     qlonglong Count(const QString& sql) { return QueryValue(cdm, sql).toLongLong(); }

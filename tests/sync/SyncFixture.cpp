@@ -1,6 +1,7 @@
 #include "SyncFixture.h"
 
 #include "core/store/Common.h"
+#include "core/store/MessageStore.h"
 #include "core/net/ServerText.h"
 #include "core/sync/GetNextLog.h"
 
@@ -102,26 +103,37 @@ QList<int> SyncTest::LocalIds()
 
 void SyncTest::SetLastId(int id)
 {
-    Exec(QStringLiteral("update settings set last_id = %1 where id = 1").arg(id));
+    SettingsRow(cdm_).SetLastId(id);
+    cdm_.itMain.Commit();
 }
 
 void SyncTest::AddUnsent(int id, int parentId, int themeId, const QString& subj, const QString& text,
                          const QDateTime& date)
 {
-    ExecParams(cdm_,
-               QStringLiteral("INSERT INTO messages(ID, PARENT_ID, THEME_ID, AUTHOR, MESSAGE_DATE, SUBJ, TEXT, "
-                              "IS_ANSWER, READED) VALUES (:ID, :PID, :TID, :AUTHOR, :DT, :SUBJ, :TEXT, 'T', 'T')"),
-               {id, parentId, themeId, settings_.Login, date, subj, text}, true);
+    MessageStore(cdm_).Insert({.Id = id,
+                               .ParentId = parentId,
+                               .ThemeId = themeId,
+                               .Author = settings_.Login,
+                               .Date = date,
+                               .Subj = subj,
+                               .Text = text,
+                               .IsAnswer = true,
+                               .Readed = true});
+    cdm_.itMain.Commit();
 }
 
 void SyncTest::CopyForumToLocal()
 {
+    MessageStore messages(cdm_);
     int last = 0;
     for (const emulator::ForumMessage& m : forum_.Messages()) {
-        ExecParams(cdm_,
-                   QStringLiteral("INSERT INTO messages(ID, PARENT_ID, THEME_ID, AUTHOR, MESSAGE_DATE, SUBJ, TEXT, "
-                                  "IS_ANSWER, READED) VALUES (:ID, :PID, :TID, :AUTHOR, :DT, :SUBJ, :TEXT, 'F', 'F')"),
-                   {m.id, m.parentId, m.themeId, m.author, m.date, m.subject, m.text}, false);
+        messages.Insert({.Id = m.id,
+                         .ParentId = m.parentId,
+                         .ThemeId = m.themeId,
+                         .Author = m.author,
+                         .Date = m.date,
+                         .Subj = m.subject,
+                         .Text = m.text});
         last = m.id;
     }
     SetLastId(last);

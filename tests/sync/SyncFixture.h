@@ -6,6 +6,7 @@
 #include "core/board/ImageCache.h"
 #include "core/net/UnitInet.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/SettingsRow.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncEngine.h"
 
@@ -98,7 +99,7 @@ protected:
     [[nodiscard]] QVariant Value(const QString& sql);
     void Exec(const QString& sql);
     [[nodiscard]] QList<int> LocalIds();
-    [[nodiscard]] int LastId() { return Value(QStringLiteral("select coalesce(last_id, 0) from settings where id = 1")).toInt(); }
+    [[nodiscard]] int LastId() { return SettingsRow(cdm_).LastId(); }
     void SetLastId(int id);
     // An unsent message as the composer stores it: read, under a temporary number.
     void AddUnsent(int id, int parentId, int themeId, const QString& subj, const QString& text, const QDateTime& date);

@@ -14,8 +14,8 @@
 #include "core/board/ImageCache.h"
 #include "core/board/ImageCacheFolder.h"
 #include "core/net/UnitInet.h"
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/SettingsRow.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     bool completed = false;
     try {
         const bool firstDownload =
-            QueryValue(cdm, QStringLiteral("select coalesce(last_id, 0) from settings where id = 1")).toInt() == 0;
+SettingsRow(cdm).LastId() == 0;
         const bool downloaded = engine.RefreshMessages();
         completed = (downloaded || firstDownload) && ui.Complaints() == 0 && !ui.DateMissing();
         cdm.itMain.Commit();

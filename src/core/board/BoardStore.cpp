@@ -2,16 +2,12 @@
 
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/ThemesMessagesText.h"
 
 #include <QScopeGuard>
 #include <QStringList>
 
 namespace brevanto {
-
-namespace {
-// The placeholder line of iqThemesMessages that takes the page's theme list.
-constexpr int kThemeListLine = 6;
-} // namespace
 
 BoardStore::BoardStore(TCDM& cdm)
     : cdm_(cdm)
@@ -40,9 +36,9 @@ std::vector<BoardRow> BoardStore::ThemesMessages(const QVector<int>& themeIds)
     for (int id : themeIds)
         list.append(QString::number(id));
     SqlQuery& q = cdm_.iqThemesMessages;
-    const QString themeList = list.isEmpty() ? QStringLiteral("0") : list.join(u',');
-    if (q.SQL().value(kThemeListLine) != themeList)
-        q.SQL()[kThemeListLine] = themeList;
+    const QStringList text = ThemesMessagesText(list.isEmpty() ? QStringLiteral("0") : list.join(u','));
+    if (q.SQL() != text)
+        q.SQL() = text;
 
     std::vector<BoardRow> rows;
     q.Open();

@@ -7,9 +7,9 @@
 #include "core/text/Windows1251.h"
 #include "core/net/InetConnection.h"
 #include "core/store/DbError.h"
+#include "core/store/UnitOfWork.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 namespace brevanto {
 namespace {
@@ -27,6 +27,15 @@ QString CannotConnectText() { return QStringLiteral("Невозможно сое
 bool Storable(const QString& host, const QString& path)
 {
     return host.size() <= kMaxHost && path.size() <= kMaxPath && win1251::Encode(host) && win1251::Encode(path);
+}
+
+// The transaction is shared: a merge that pre-loads pictures may hold messages in it that are not
+// committed yet, so an index operation that fails must not roll them back.
+constexpr UnitOfWork::Unfinished kIndexOperation = UnitOfWork::Unfinished::LeavePending;
+
+PictureKey Key(const QString& host, const QString& path)
+{
+    return {UpperLatin(host), UpperLatin(path)};
 }
 
 } // namespace
@@ -59,6 +68,7 @@ ImageCache::ImageCache(TCDM& cdm, const ClientSettings& settings, UnitInet& inet
     , settings_(settings)
     , inet_(inet)
     , ui_(ui)
+    , index_(cdm)
     , folder_(std::move(folder))
 {
 }
@@ -78,18 +88,7 @@ std::optional<QString> ImageCache::FindCachedImage(const QString& host, const QS
 {
     if (!Storable(host, path))
         return std::nullopt;
-    SqlQuery query(cdm_.idMain);
-    query.SetSQL(QStringLiteral("SELECT FILENAME FROM IMAGES WHERE HOST=:HOST AND URL=:URL"));
-    query.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
-    query.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
-    query.Open();
-    const auto close = qScopeGuard([&] { query.Close(); });
-    if (query.Eof())
-        return std::nullopt;
-    const QString name = query.Field(0).toString();
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
+    return index_.FileName(Key(host, path));
 }
 
 void ImageCache::RemoveCachedImage(const QString& host, const QString& path)
@@ -98,81 +97,49 @@ void ImageCache::RemoveCachedImage(const QString& host, const QString& path)
         DeleteFile(*name);
     if (!Storable(host, path))
         return;
-    SqlQuery query(cdm_.idMain);
-    query.SetSQL(QStringLiteral("DELETE FROM IMAGES WHERE HOST=:HOST AND URL=:URL"));
-    query.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
-    query.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
-    query.ExecSQL();
-    cdm_.itMain.Commit();
+    UnitOfWork removal(cdm_.itMain, kIndexOperation);
+    index_.Remove(Key(host, path));
+    removal.Commit();
 }
 
 void ImageCache::ExpireImageCache()
 {
     if (settings_.ImageCacheLength <= 0)
         return;
+    UnitOfWork expiry(cdm_.itMain, kIndexOperation);
     QList<int> expired;
-    {
-        SqlQuery query(cdm_.idMain);
-        query.SetSQL(QStringLiteral("SELECT FILENAME, ID FROM IMAGES WHERE LOADDATE<CURRENT_TIMESTAMP-")
-                     + QString::number(settings_.ImageCacheLength));
-        query.Open();
-        const auto close = qScopeGuard([&] { query.Close(); });
-        for (; !query.Eof(); query.Next()) {
-            DeleteFile(query.Field(0).toString());
-            expired.append(query.Field(1).toInt());
-        }
+    for (const ExpiredPicture& picture : index_.LoadedBefore(settings_.ImageCacheLength)) {
+        DeleteFile(picture.FileName);
+        expired.append(picture.Id);
     }
-    SqlQuery remove(cdm_.idMain);
-    remove.SetSQL(QStringLiteral("DELETE FROM IMAGES WHERE ID=:ID"));
-    for (const int id : expired) {
-        remove.ParamByName(QStringLiteral("ID")).SetValue(id);
-        remove.ExecSQL();
-    }
-    cdm_.itMain.Commit();
+    index_.RemoveRows(expired);
+    expiry.Commit();
 }
 
 QString ImageCache::RegisterCachedImage(const QString& host, const QString& path)
 {
     ExpireImageCache();
 
+    UnitOfWork registration(cdm_.itMain, kIndexOperation);
+    const PictureKey key = Key(host, path);
     const QString base = CacheFileBaseName(path);
     QString candidate = base;
-    {
-        SqlQuery count(cdm_.idMain);
-        count.SetSQL(QStringLiteral("SELECT count(*) FROM IMAGES WHERE upper(FILENAME)=upper(:NAME)"));
-        for (int n = 1;; ++n) {
-            count.ParamByName(QStringLiteral("NAME")).SetValue(candidate);
-            count.Open();
-            const bool taken = count.Field(0).toLongLong() > 0;
-            count.Close();
-            if (!taken)
-                break;
-            candidate = base + u'[' + QString::number(n) + u']';
-        }
-    }
+    for (int n = 1; index_.NameTaken(candidate); ++n)
+        candidate = base + u'[' + QString::number(n) + u']';
 
-    SqlQuery insert(cdm_.idMain);
-    insert.SetSQL(QStringLiteral("INSERT INTO IMAGES (HOST, URL, FILENAME) VALUES (:HOST, :URL, :NAME)"));
-    insert.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
-    insert.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
-    insert.ParamByName(QStringLiteral("NAME")).SetValue(candidate);
     try {
-        insert.ExecSQL();
-        cdm_.itMain.Commit();
+        index_.Add(key, candidate);
+        registration.Commit();
         return candidate;
     } catch (const DbError& error) {
         if (!error.HasCode(DbError::DuplicateValue)) {
-            cdm_.itMain.Commit();
+            registration.Commit();
             return {};
         }
     }
     // The picture has a row already: it is asked for again now, under the name it has.
-    SqlQuery touch(cdm_.idMain);
-    touch.SetSQL(QStringLiteral("UPDATE IMAGES SET LOADDATE=CURRENT_TIMESTAMP WHERE HOST=:HOST AND URL=:URL"));
-    touch.ParamByName(QStringLiteral("HOST")).SetValue(UpperLatin(host));
-    touch.ParamByName(QStringLiteral("URL")).SetValue(UpperLatin(path));
-    touch.ExecSQL();
-    cdm_.itMain.Commit();
+    index_.Touch(key);
+    registration.Commit();
     return FindCachedImage(host, path).value_or(QString());
 }
 

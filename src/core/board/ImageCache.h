@@ -2,6 +2,7 @@
 
 #include "core/board/MarkupPictures.h"
 #include "core/net/UnitInet.h"
+#include "core/store/PictureIndex.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,8 @@ class TCDM;
 class UiHost;
 
 // The picture cache: files in one folder, indexed by the table IMAGES under the picture's host and
-// path with their Latin letters upper-cased. Every index operation commits after changing rows.
+// path with their Latin letters upper-cased. Every index operation that changes rows is one unit of
+// work ending in a commit; one that fails leaves the shared transaction as it is.
 class ImageCache final : public ImageCacheLookup {
 public:
     // folder: the cache folder, ending with a separator (see ImageCacheFolderFor).
@@ -42,6 +44,7 @@ private:
     const ClientSettings& settings_;
     UnitInet& inet_;
     UiHost& ui_;
+    PictureIndex index_;
     QString folder_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/app/Versions.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
+#include "core/store/SettingsRow.h"
 
 namespace brevanto {
 namespace {
@@ -24,22 +25,10 @@ bool TryOpen(TCDM& cdm, const QString& databaseName, const ClientSettings& setti
 
 std::optional<Version> ReadStoredVersion(TCDM& cdm)
 {
-    SqlQuery& query = cdm.iqQuery;
     try {
-        query.Close();
-        query.SQL().clear();
-        query.SQL().append(QStringLiteral("select db_version_minor, db_version_major from settings where id = 1"));
-        query.Open();
-        std::optional<Version> version;
-        if (!query.Eof()) {
-            // A null column reads as 0.
-            version = Version{query.Field(1).toInt(), query.Field(0).toInt()};
-        }
-        query.Close();
-        return version;
+        return SettingsRow(cdm).DbVersion();
     } catch (const DbError&) {
         // A database without the expected SETTINGS table has no version this client can read.
-        query.Close();
         return std::nullopt;
     }
 }

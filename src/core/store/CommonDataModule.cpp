@@ -1,6 +1,7 @@
 #include "core/store/CommonDataModule.h"
 
 #include "core/store/DbError.h"
+#include "core/store/ThemesMessagesText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -90,18 +91,7 @@ TCDM::TCDM()
         u"ORDER BY"_s,
         u"  message_date DESC"_s,
     };
-    iqThemesMessages.SQL() = QStringList{
-        u"SELECT"_s,
-        u"   m.id, m.theme_id, m.parent_id, m.author, m.message_date, m.subj, m.is_answer, m.readed, interested, char_length(m.text) textlen"_s,
-        u"FROM"_s,
-        u"  messages m"_s,
-        u"WHERE"_s,
-        u"  m.theme_id in ("_s,
-        u"1"_s,
-        u"  )"_s,
-        u"ORDER BY"_s,
-        u"  (select last_message_date from messages where id=m.theme_id) desc,m.theme_id desc,  m.parent_id, m.message_date"_s,
-    };
+    iqThemesMessages.SQL() = ThemesMessagesText(u"1"_s);
     iqBookmarks.SQL() = QStringList{
         u"SELECT"_s,
         u"  b.id, b.group_name, b.descr, b.message_id, b.theme_id,"_s,

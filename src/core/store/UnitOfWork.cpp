@@ -5,14 +5,15 @@
 
 namespace brevanto {
 
-UnitOfWork::UnitOfWork(Transaction& transaction)
+UnitOfWork::UnitOfWork(Transaction& transaction, Unfinished unfinished)
     : transaction_(transaction)
+    , unfinished_(unfinished)
 {
 }
 
 UnitOfWork::~UnitOfWork()
 {
-    if (done_)
+    if (done_ || unfinished_ == Unfinished::LeavePending)
         return;
     try {
         transaction_.Rollback();

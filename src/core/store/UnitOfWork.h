@@ -10,9 +10,16 @@ class Transaction;
 // any other way (an exception, an early return) rolls back whatever the unit did since its last
 // commit point. CommitPoint() makes a batch durable and goes on. The guard starts nothing: the
 // transaction starts at the unit's first statement.
+//
+// A unit built with Unfinished::LeavePending rolls back only when told to: leaving it any other
+// way leaves its work in the transaction for whoever commits next. That is for units whose errors
+// must not take work of others with them (the transaction is shared) or whose work, once the
+// server has it, must never be undone.
 class UnitOfWork final {
 public:
-    explicit UnitOfWork(Transaction& transaction);
+    enum class Unfinished { RollBack, LeavePending };
+
+    explicit UnitOfWork(Transaction& transaction, Unfinished unfinished = Unfinished::RollBack);
     ~UnitOfWork();
     Q_DISABLE_COPY_MOVE(UnitOfWork)
 
@@ -23,6 +30,7 @@ public:
 
 private:
     Transaction& transaction_;
+    Unfinished unfinished_;
     bool done_ = false;
 };
 

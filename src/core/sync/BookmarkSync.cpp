@@ -9,8 +9,8 @@
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
 #include "core/net/ServerAnswers.h"
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/UnitOfWork.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
@@ -20,51 +20,19 @@
 namespace brevanto {
 namespace {
 
-QVariant OptionalValue(const std::optional<qint32>& value)
+ServerBookmark FromServer(const RBookmarkNews& news)
 {
-    return value ? QVariant(*value) : QVariant();
+    return {.Id = news.Id, .MessageId = news.MessageId, .ThemeId = news.ThemeId, .Descr = news.Descr, .Group = news.Group};
 }
 
-void InsertBookmark(TCDM& cdm, const RBookmarkNews& news)
+BookmarkPost ToPost(const PendingBookmark& row)
 {
-    ExecParams(cdm,
-               QStringLiteral("INSERT INTO bookmarks (ID, MESSAGE_ID, THEME_ID, DESCR, GROUP_NAME, STATUS) "
-                              "VALUES (:ID, :MID, :TID, :DESCR, :GRP, 'O')"),
-               {news.Id, OptionalValue(news.MessageId), OptionalValue(news.ThemeId), news.Descr, news.Group}, false);
-}
-
-// A bookmark to send, read before the first post so that no statement run meanwhile can take it away.
-struct PendingBookmark final {
-    BookmarkPost Post;
-    qint32 Id = 0;
-};
-
-QList<PendingBookmark> PendingBookmarks(TCDM& cdm)
-{
-    QList<PendingBookmark> rows;
-    SqlQuery& query = cdm.iqQuery;
-    query.SetSQL(QStringLiteral("SELECT ID, THEME_ID, MESSAGE_ID, GROUP_NAME, DESCR, STATUS FROM BOOKMARKS WHERE STATUS<>'O'"));
-    query.Open();
-    const auto close = qScopeGuard([&] { query.Close(); });
-    for (; !query.Eof(); query.Next()) {
-        PendingBookmark row;
-        row.Id = query.FieldByName(QStringLiteral("ID")).toInt();
-        const QString status = query.FieldByName(QStringLiteral("STATUS")).toString();
-        row.Post.Status = status.isEmpty() ? QChar() : status.front();
-        row.Post.Id = row.Id;
-        const QVariant theme = query.FieldByName(QStringLiteral("THEME_ID"));
-        const QVariant message = query.FieldByName(QStringLiteral("MESSAGE_ID"));
-        if (!theme.isNull())
-            row.Post.ThemeId = theme.toInt();
-        if (!message.isNull())
-            row.Post.MessageId = message.toInt();
-        row.Post.Descr = query.FieldByName(QStringLiteral("DESCR")).toString();
-        const QVariant group = query.FieldByName(QStringLiteral("GROUP_NAME"));
-        if (!group.isNull())
-            row.Post.Group = group.toString();
-        rows.append(row);
-    }
-    return rows;
+    return {.Status = row.Status,
+            .Id = row.Id,
+            .ThemeId = row.ThemeId,
+            .MessageId = row.MessageId,
+            .Descr = row.Descr,
+            .Group = row.Group};
 }
 
 } // namespace
@@ -76,6 +44,8 @@ BookmarkSync::BookmarkSync(const SyncContext& context)
     , activity_(context.State)
     , inet_(context.Inet)
     , board_(context.Board)
+    , bookmarks_(context.Cdm)
+    , settingsRow_(context.Cdm)
 {
 }
 
@@ -83,35 +53,30 @@ bool BookmarkSync::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeI
 {
     switch (news.Change) {
     case RBookmarkNews::Kind::Deleted:
-        ExecSql(cdm_, QStringLiteral("DELETE FROM bookmarks WHERE id=%1").arg(news.Id), false);
+        bookmarks_.Delete(news.Id);
         break;
     case RBookmarkNews::Kind::Changed: {
-        const QVariant status =
-            QueryValue(cdm_, QStringLiteral("SELECT status FROM bookmarks WHERE ID=%1").arg(news.Id));
-        if (status.isNull()) {
-            InsertBookmark(cdm_, news);
+        const std::optional<QString> status = bookmarks_.Status(news.Id);
+        if (!status) {
+            bookmarks_.InsertFromServer(FromServer(news));
             break;
         }
-        ExecParams(cdm_,
-                   QStringLiteral("UPDATE bookmarks SET MESSAGE_ID=:MID, THEME_ID=:TID, DESCR=:DESCR, GROUP_NAME=:GRP "
-                                  "WHERE ID=:ID"),
-                   {OptionalValue(news.MessageId), OptionalValue(news.ThemeId), news.Descr, news.Group, news.Id}, false);
+        bookmarks_.UpdateFromServer(FromServer(news));
         // The server's own change is no local change: a bookmark that was in step stays in step,
         // instead of being sent back to the server as the member's edit.
-        if (status.toString() == QStringLiteral("O"))
-            ExecSql(cdm_, QStringLiteral("UPDATE bookmarks SET STATUS='O' WHERE ID=%1 AND STATUS='U'").arg(news.Id),
-                    false);
+        if (*status == QStringLiteral("O"))
+            bookmarks_.KeepInStep(news.Id);
         break;
     }
     case RBookmarkNews::Kind::New:
-        InsertBookmark(cdm_, news);
+        bookmarks_.InsertFromServer(FromServer(news));
         break;
     }
 
     if (!news.ChangeId)
         return true;
     if (*news.ChangeId > bookmarkChangeId) {
-        ExecSql(cdm_, QStringLiteral("UPDATE settings SET last_changed_bookmark_id=%1").arg(*news.ChangeId), false);
+        settingsRow_.SetLastChangedBookmarkId(*news.ChangeId);
         bookmarkChangeId = *news.ChangeId;
     }
     return true;
@@ -125,14 +90,16 @@ BookmarkSyncResult BookmarkSync::SyncBookmarks()
     const ActivityScope sending(activity_, Activity::Sending, Restore::Idle, &ui_);
     BookmarkSyncResult result;
     result.Ran = true;
-    const QList<PendingBookmark> rows = PendingBookmarks(cdm_);
+    // Read before the first post, so that no statement run meanwhile can take a row away.
+    const QList<PendingBookmark> rows = bookmarks_.Pending();
     if (rows.isEmpty())
         return result;
 
-    SqlQuery update(cdm_.idMain);
+    // The server has every change it accepted: an error later on must not undo the local record of it.
+    UnitOfWork accepted(cdm_.itMain, UnitOfWork::Unfinished::LeavePending);
     for (const PendingBookmark& row : rows) {
         const QByteArray reply = inet_.InetPost(
-            PostBookmarkPath(), PostBookmarkBody(settings_.Login, settings_.Password, row.Post, RequestStamp()));
+            PostBookmarkPath(), PostBookmarkBody(settings_.Login, settings_.Password, ToPost(row), RequestStamp()));
         RBookmarkPostAnswer answer;
         try {
             answer = ReadBookmarkPostAnswer(reply);
@@ -146,17 +113,16 @@ BookmarkSyncResult BookmarkSync::SyncBookmarks()
         }
         if (answer.Result != RBookmarkPostAnswer::Kind::Accepted)
             continue;
-        if (row.Post.Status == u'D')
-            update.SetSQL(QStringLiteral("DELETE FROM bookmarks WHERE ID=%1").arg(row.Id));
-        else if (row.Post.Status == u'N')
-            update.SetSQL(QStringLiteral("UPDATE bookmarks SET ID=%1, STATUS='O' WHERE ID=%2").arg(answer.Id).arg(row.Id));
+        if (row.Status == u'D')
+            bookmarks_.Delete(row.Id);
+        else if (row.Status == u'N')
+            bookmarks_.Renumber(row.Id, answer.Id);
         else
-            update.SetSQL(QStringLiteral("UPDATE bookmarks SET STATUS='O' WHERE ID=%1").arg(row.Id));
-        update.ExecSQL();
+            bookmarks_.MarkInStep(row.Id);
         ++result.Sent;
     }
     if (result.Sent > 0)
-        cdm_.itMain.Commit();
+        accepted.Commit();
     board_.FillBookmarkGroups();
     return result;
 }

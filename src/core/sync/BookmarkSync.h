@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/net/ReplyRecords.h"
+#include "core/store/BookmarkStore.h"
+#include "core/store/SettingsRow.h"
 
 namespace brevanto {
 
@@ -36,6 +38,8 @@ private:
     ActivityState& activity_;
     UnitInet& inet_;
     SyncBoard& board_;
+    BookmarkStore bookmarks_;
+    SettingsRow settingsRow_;
 };
 
 } // namespace brevanto

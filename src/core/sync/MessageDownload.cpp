@@ -11,9 +11,9 @@
 #include "core/net/Requests.h"
 #include "core/net/ServerAnswers.h"
 #include "core/net/ServerText.h"
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
+#include "core/sync/DownloadedRow.h"
 #include "core/sync/GetNextLog.h"
 #include "core/sync/ImageLinks.h"
 #include "core/sync/SyncContext.h"
@@ -48,6 +48,9 @@ MessageDownload::MessageDownload(const SyncContext& context, BookmarkSync& bookm
     , status_(context.Status)
     , bookmarks_(bookmarks)
     , readMarks_(readMarks)
+    , settingsRow_(context.Cdm)
+    , messages_(context.Cdm)
+    , storedBookmarks_(context.Cdm)
 {
 }
 
@@ -57,15 +60,10 @@ QByteArray MessageDownload::DownloadRequest(const QByteArray& selector, int& boo
     identity.Login = settings_.Login;
     identity.Password = settings_.Password;
     if (!settings_.Login.isEmpty()) {
-        identity.LastChangedMsgId =
-            QueryValue(cdm_, QStringLiteral("select coalesce(last_changed_msg_id, 0) as id from settings where id = 1"))
-                .toInt();
+        identity.LastChangedMsgId = settingsRow_.LastChangedMsgId();
         if (!settings_.Password.isEmpty()) {
-            identity.MaxBookmarkId =
-                QueryValue(cdm_, QStringLiteral("SELECT coalesce(max(id), 0) as id FROM bookmarks")).toInt();
-            identity.LastChangedBookmarkId =
-                QueryValue(cdm_, QStringLiteral("SELECT coalesce(last_changed_bookmark_id, 0) FROM settings WHERE ID=1"))
-                    .toInt();
+            identity.MaxBookmarkId = storedBookmarks_.HighestId();
+            identity.LastChangedBookmarkId = settingsRow_.LastChangedBookmarkId();
             bookmarkChangeId = identity.LastChangedBookmarkId;
         }
     }
@@ -117,7 +115,7 @@ void MessageDownload::FirstDownload()
         return;
     const QByteArray reply = inet_.InetGet(settings_.Host, LastChangeRequest(), {});
     if (const std::optional<qint32> lastChange = ReadLastChange(reply))
-        ExecParams(cdm_, QStringLiteral("UPDATE SETTINGS SET LAST_CHANGED_MSG_ID=:ID"), {*lastChange}, false);
+        settingsRow_.SetLastChangedMsgId(*lastChange);
     ReceiveMessages(MessagesSelectorFromDate(*from));
 }
 
@@ -161,14 +159,8 @@ void MessageDownload::RefetchMessage(qint32 messageId)
     const RMessageRead read = ReadNextMessage(reader, 0);
     if (read.Result != RMessageRead::Kind::Message)
         return;
-    const RMsgRecord& record = read.Record;
     try {
-        ExecParams(cdm_,
-                   QStringLiteral("update messages set ID = :ID, PARENT_ID = :PARENT_ID, THEME_ID = :THEME_ID, "
-                                  "AUTHOR = :AUTHOR, MESSAGE_DATE = :dt, subj = :sbj, text = :txt where id = :MID"),
-                   {record.Id, record.ParentId, record.ThemeId, record.Author, record.Date, record.Subj, record.Text,
-                    messageId},
-                   false);
+        messages_.Replace(messageId, DownloadedRow(read.Record));
     } catch (const DbError&) {
         // The local message stays as it was.
     }

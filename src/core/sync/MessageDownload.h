@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/net/ReplyRecords.h"
+#include "core/store/BookmarkStore.h"
+#include "core/store/MessageStore.h"
+#include "core/store/SettingsRow.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +30,7 @@ class SyncStatus;
 class TCDM;
 class UiHost;
 class UnitInet;
+class UnitOfWork;
 
 // Downloads messages and merges the reply into the store: change records, messages, the members
 // on the board, birthdays and the bookmark news. Themes whose roots are missing are collected for
@@ -46,9 +50,9 @@ private:
     [[nodiscard]] RMessageRead ReadNextMessage(ReplyReader& reader, int mark);
     void RefetchMessage(qint32 messageId);
     void PrefetchImages(const QString& text);
-    void ApplyChangeRecords(ReplyReader& reader);
-    void MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark, qint32& lastReadId,
-                       bool& ok);
+    void ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge);
+    void MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark, UnitOfWork& merge,
+                       qint32& lastReadId, bool& ok);
     void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
     [[nodiscard]] QByteArray DownloadRequest(const QByteArray& selector, int& bookmarkChangeId);
 
@@ -61,6 +65,9 @@ private:
     SyncStatus& status_;
     BookmarkSync& bookmarks_;
     ReadMarks& readMarks_;
+    SettingsRow settingsRow_;
+    MessageStore messages_;
+    BookmarkStore storedBookmarks_;
 
     QList<qint32> missingThemes_;
 };

@@ -4,11 +4,12 @@
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
 #include "core/net/ReplyReader.h"
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
+#include "core/store/UnitOfWork.h"
 #include "core/net/ServerText.h"
 #include "core/sync/BookmarkSync.h"
+#include "core/sync/DownloadedRow.h"
 #include "core/sync/GetNextLog.h"
 #include "core/sync/ReadMarks.h"
 #include "core/sync/SyncStatus.h"
@@ -19,38 +20,6 @@ namespace {
 constexpr int kBatchSize = 100;
 // How much of a block that never ends goes to the log.
 constexpr qsizetype kLoggedTail = 4096;
-
-QSet<qint32> MessagesAbove(TCDM& cdm, int last)
-{
-    QSet<qint32> ids;
-    SqlQuery& query = cdm.iqMessagesFromId;
-    query.ParamByName(QStringLiteral("ID")).SetValue(last);
-    query.Open();
-    try {
-        for (; !query.Eof(); query.Next())
-            ids.insert(query.Field(0).toInt());
-    } catch (...) {
-        query.Close();
-        throw;
-    }
-    query.Close();
-    return ids;
-}
-
-void InsertMessage(TCDM& cdm, const RMsgRecord& record)
-{
-    SqlQuery& insert = cdm.iqInsertMessage;
-    insert.ParamByName(QStringLiteral("ID")).SetValue(record.Id);
-    insert.ParamByName(QStringLiteral("PARENT_ID")).SetValue(record.ParentId);
-    insert.ParamByName(QStringLiteral("THEME_ID")).SetValue(record.ThemeId);
-    insert.ParamByName(QStringLiteral("AUTHOR")).SetValue(record.Author);
-    insert.ParamByName(QStringLiteral("DATE")).SetValue(record.Date);
-    insert.ParamByName(QStringLiteral("SUBJ")).SetValue(record.Subj);
-    insert.ParamByName(QStringLiteral("TEXT")).SetValue(record.Text);
-    insert.ParamByName(QStringLiteral("IS_ANSWER")).SetValue(QStringLiteral("F"));
-    insert.ParamByName(QStringLiteral("READED")).SetValue(QStringLiteral("F"));
-    insert.ExecSQL();
-}
 
 QString NameList(QString names)
 {
@@ -63,20 +32,16 @@ QString NameList(QString names)
 // end, since change records, the only deletions, come before the messages.
 class ThemeRoots final {
 public:
-    explicit ThemeRoots(TCDM& cdm)
-        : lookup_(cdm.idMain)
+    explicit ThemeRoots(MessageStore& messages)
+        : messages_(messages)
     {
-        lookup_.SetSQL(QStringLiteral("select coalesce(id, 0) as id from messages where id = :ID"));
     }
 
     [[nodiscard]] bool Stored(qint32 themeId)
     {
         if (known_.contains(themeId))
             return true;
-        lookup_.ParamByName(QStringLiteral("ID")).SetValue(themeId);
-        lookup_.Open();
-        const bool found = !lookup_.Eof() && lookup_.Field(0).toInt() != 0;
-        lookup_.Close();
+        const bool found = messages_.Holds(themeId);
         if (found)
             known_.insert(themeId);
         return found;
@@ -85,7 +50,7 @@ public:
     void Add(qint32 themeId) { known_.insert(themeId); }
 
 private:
-    SqlQuery lookup_;
+    MessageStore& messages_;
     QSet<qint32> known_;
 };
 
@@ -97,20 +62,23 @@ void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
     status_.SetProgress(0, qnt);
     status_.SetPanelText(SyncStatus::kMergePanel, QStringLiteral("Получено сообщений ") + QString::number(qnt));
 
-    const int last =
-        QueryValue(cdm_, QStringLiteral("select coalesce(last_id, 0) as id from settings where id = 1")).toInt();
-    const QSet<qint32> knownIds = last != 0 ? MessagesAbove(cdm_, last) : QSet<qint32>();
+    const int last = settingsRow_.LastId();
+    const QSet<qint32> knownIds = last != 0 ? messages_.IdsAbove(last) : QSet<qint32>();
 
     const int mark = reader.ReadMark();
 
+    // What earlier steps left uncommitted is theirs: the merge's rollback must not take it.
     if (cdm_.itMain.InTransaction())
         cdm_.itMain.Commit();
+    // A failed insert or LAST_ID update (ok false) rolls the merge back to its last commit point.
+    // Any other error leaves the merge's work pending; the next merge commits it above first.
+    UnitOfWork merge(cdm_.itMain, UnitOfWork::Unfinished::LeavePending);
     bool ok = true;
 
-    ApplyChangeRecords(reader);
+    ApplyChangeRecords(reader, merge);
 
     qint32 lastReadId = 0;
-    MergeMessages(reader, knownIds, qnt, mark, lastReadId, ok);
+    MergeMessages(reader, knownIds, qnt, mark, merge, lastReadId, ok);
 
     const QString users = NameList(reader.ReadUsers());
     if (!users.isEmpty())
@@ -120,29 +88,27 @@ void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
         days.prepend(QStringLiteral("Сегодня день рождения у "));
     status_.SetBirthDays(days);
 
-    const int maxId = QueryValue(cdm_, QStringLiteral("SELECT coalesce(max(id), 0) FROM messages")).toInt();
+    const int maxId = messages_.HighestId();
     if (maxId != 0) {
         settings_.LastMsg = maxId;
         try {
-            ExecSql(cdm_, QStringLiteral("update settings set last_id = %1 where id = 1").arg(maxId), false);
+            settingsRow_.SetLastId(maxId);
         } catch (const DbError&) {
             ok = false;
         }
     }
 
     if (mark != 0)
-        ExecSql(cdm_, QStringLiteral("UPDATE messages SET readed='T' WHERE id <= %1 and readed ='F'").arg(mark), false);
+        messages_.MarkReadUpTo(mark);
 
-    if (cdm_.itMain.InTransaction()) {
-        if (ok)
-            cdm_.itMain.Commit();
-        else
-            cdm_.itMain.Rollback();
-    }
+    if (ok)
+        merge.Commit();
+    else
+        merge.Rollback();
 
     MergeBookmarks(reader, bookmarkChangeId);
 
-    ExecSql(cdm_, QStringLiteral("execute procedure update_messages"), false);
+    messages_.UpdateThemeDates();
 
     if (lastReadId != 0)
         settings_.LastMsg = lastReadId;
@@ -153,26 +119,23 @@ void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
     ui_.ProcessEvents(false);
 }
 
-void MessageDownload::ApplyChangeRecords(ReplyReader& reader)
+void MessageDownload::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
 {
     while (const std::optional<RChangeRecord> change = reader.NextChange()) {
         if (change->Type == RChangeRecord::Kind::Deleted)
-            ExecSql(cdm_, QStringLiteral("DELETE FROM MESSAGES WHERE ID=%1").arg(*change->MessageId), false);
+            messages_.Delete(*change->MessageId);
         else if (change->Type == RChangeRecord::Kind::Updated && change->MessageId)
             RefetchMessage(*change->MessageId);
-        // The stored change number only grows; a null one counts as none.
-        ExecSql(cdm_,
-                QStringLiteral("UPDATE settings SET last_changed_msg_id=%1 "
-                               "WHERE id = 1 AND (last_changed_msg_id IS NULL OR last_changed_msg_id < %1)")
-                    .arg(change->ChangeId),
-                true);
+        settingsRow_.RaiseLastChangedMsgId(change->ChangeId);
+        // Each change record is committed with its change number.
+        merge.CommitPoint();
     }
 }
 
 void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark,
-                               qint32& lastReadId, bool& ok)
+                                    UnitOfWork& merge, qint32& lastReadId, bool& ok)
 {
-    ThemeRoots roots(cdm_);
+    ThemeRoots roots(messages_);
     int count = 0;
     while (true) {
         const RMessageRead read = ReadNextMessage(reader, mark);
@@ -191,7 +154,7 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
         }
 
         try {
-            InsertMessage(cdm_, record);
+            messages_.Insert(DownloadedRow(record));
             if (record.Id == record.ThemeId)
                 roots.Add(record.Id);
         } catch (const DbError&) {
@@ -201,12 +164,12 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
 
         if (ok && count % kBatchSize == 0) {
             try {
-                ExecSql(cdm_, QStringLiteral("update settings set last_id = %1 where id = 1").arg(record.Id), false);
+                settingsRow_.SetLastId(record.Id);
             } catch (const DbError&) {
                 ok = false;
             }
             if (ok)
-                cdm_.itMain.Commit();
+                merge.CommitPoint();
         }
 
         status_.SetPanelText(SyncStatus::kMergePanel, QStringLiteral("Обработано ") + QString::number(count)
@@ -225,18 +188,19 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
 
 void MessageDownload::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)
 {
+    // An error raised by one piece of news leaves the earlier ones pending, as in the merge above.
+    UnitOfWork news(cdm_.itMain, UnitOfWork::Unfinished::LeavePending);
     bool ok = false;
-    while (const std::optional<RBookmarkNews> news = reader.NextBookmark()) {
-        ok = bookmarks_.MergeBookmark(*news, bookmarkChangeId);
+    while (const std::optional<RBookmarkNews> bookmark = reader.NextBookmark()) {
+        ok = bookmarks_.MergeBookmark(*bookmark, bookmarkChangeId);
         if (!ok)
             break;
     }
-    if (cdm_.itMain.InTransaction()) {
-        if (ok)
-            cdm_.itMain.Commit();
-        else
-            cdm_.itMain.Rollback();
-    }
+    // A reply without bookmark news rolls back nothing: the merge above has just ended its unit.
+    if (ok)
+        news.Commit();
+    else
+        news.Rollback();
 }
 
 } // namespace brevanto

@@ -10,9 +10,8 @@
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
 #include "core/net/ServerAnswers.h"
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
-#include "core/store/DbError.h"
+#include "core/store/UnitOfWork.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/PostingErrorText.h"
 #include "core/sync/SyncBoard.h"
@@ -23,35 +22,6 @@
 
 namespace brevanto {
 
-// An unsent message as it stands right before its post.
-struct MessagePosting::UnsentRow {
-    qint32 Id = 0;
-    QVariant ParentId;
-    QString Author;
-    QString Subj;
-    QString Text;
-
-    // A new theme: PARENT_ID reads exactly "0".
-    [[nodiscard]] bool NewTheme() const { return !ParentId.isNull() && ParentId.toInt() == 0; }
-};
-
-namespace {
-
-QList<qint32> UnsentIds(TCDM& cdm, bool withAnswersOnly)
-{
-    QList<qint32> ids;
-    SqlQuery& query = cdm.iqAnswers;
-    query.ParamByName(QStringLiteral("HAS_CHILDREN"))
-        .SetValue(withAnswersOnly ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    query.Open();
-    const auto close = qScopeGuard([&] { query.Close(); });
-    for (; !query.Eof(); query.Next())
-        ids.append(query.FieldByName(QStringLiteral("ID")).toInt());
-    return ids;
-}
-
-} // namespace
-
 MessagePosting::MessagePosting(const SyncContext& context)
     : settings_(context.Settings)
     , cdm_(context.Cdm)
@@ -60,6 +30,7 @@ MessagePosting::MessagePosting(const SyncContext& context)
     , inet_(context.Inet)
     , board_(context.Board)
     , status_(context.Status)
+    , messages_(context.Cdm)
 {
 }
 
@@ -76,16 +47,14 @@ PostingResult MessagePosting::PostUnsentMessages()
     PostingResult result;
     result.Ran = true;
     try {
-        PostPassRows(PostPass::WithAnswers, result);
-        PostPassRows(PostPass::Remaining, result);
-        cdm_.ispUpdateMessages.ExecProc();
-        cdm_.itMain.Commit();
+        // Every accepted post is a commit point of the run; an error undoes only the unfinished step.
+        UnitOfWork run(cdm_.itMain);
+        PostPassRows(PostPass::WithAnswers, run, result);
+        PostPassRows(PostPass::Remaining, run, result);
+        messages_.UpdateThemeDates();
+        run.Commit();
     } catch (const std::exception&) {
-        // Every accepted post is committed already; only the unfinished step is undone.
-        try {
-            cdm_.itMain.Rollback();
-        } catch (const DbError&) {
-        }
+        // The run has rolled back its unfinished step; nothing is shown.
     }
     return result;
 }
@@ -95,24 +64,24 @@ PostingResult MessagePosting::PostUnsentMessages()
 // post of this run may have renumbered its parent or deleted it. A message whose parent is still
 // waiting in this pass goes after it, so that it names the parent's server number: the server
 // knows nothing of a temporary one.
-void MessagePosting::PostPassRows(PostPass pass, PostingResult& result)
+void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run, PostingResult& result)
 {
-    QList<qint32> queue = UnsentIds(cdm_, pass == PostPass::WithAnswers);
+    QList<qint32> queue = messages_.UnsentIds(pass == PostPass::WithAnswers);
     QSet<qint32> waiting(queue.cbegin(), queue.cend());
     const qsizetype deferralLimit = queue.size() * queue.size();
     qsizetype deferrals = 0;
     while (!queue.isEmpty()) {
         const qint32 id = queue.takeFirst();
-        std::optional<UnsentRow> row = ReadUnsentRow(id);
-        if (row && row->ParentId.toInt() != id && waiting.contains(row->ParentId.toInt())
-            && deferrals++ < deferralLimit) {
+        const std::optional<UnsentMessage> row = messages_.Unsent(id);
+        const qint32 parent = row ? row->ParentId.value_or(0) : 0;
+        if (row && parent != id && waiting.contains(parent) && deferrals++ < deferralLimit) {
             queue.append(id);
             continue;
         }
         waiting.remove(id);
         if (!row)
             continue;
-        switch (PostOneMessage(*row, pass)) {
+        switch (PostOneMessage(*row, pass, run)) {
         case PostOutcome::Accepted:
             ++result.Accepted;
             break;
@@ -125,29 +94,12 @@ void MessagePosting::PostPassRows(PostPass pass, PostingResult& result)
     }
 }
 
-std::optional<MessagePosting::UnsentRow> MessagePosting::ReadUnsentRow(qint32 id)
-{
-    SqlQuery& message = cdm_.iqMessage;
-    message.ParamByName(QStringLiteral("ID")).SetValue(id);
-    message.Open();
-    const auto close = qScopeGuard([&] { message.Close(); });
-    if (message.Eof() || message.FieldByName(QStringLiteral("IS_ANSWER")).toString() != QStringLiteral("T"))
-        return std::nullopt;
-    UnsentRow row;
-    row.Id = id;
-    row.ParentId = message.FieldByName(QStringLiteral("PARENT_ID"));
-    row.Author = message.FieldByName(QStringLiteral("AUTHOR")).toString();
-    row.Subj = message.FieldByName(QStringLiteral("SUBJ")).toString();
-    row.Text = message.FieldByName(QStringLiteral("TEXT")).toString();
-    return row;
-}
-
-MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentRow& row, PostPass pass)
+MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run)
 {
     MessagePost post;
     post.Author = row.Author;
     post.Password = settings_.Password;
-    post.ParentId = row.ParentId.toInt();
+    post.ParentId = row.ParentId.value_or(0);
     post.Subj = row.Subj;
     post.Text = row.Text;
     const QByteArray reply = inet_.InetPost(PostMessagePath(), PostMessageBody(post, RequestStamp()));
@@ -160,36 +112,26 @@ MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentRow& row,
         return PostOutcome::Unanswered;
     }
     if (answer.Result == RMessagePostAnswer::Kind::Refused) {
-        ShowPostingError(row.Id, answer.ErrorCode, answer.ErrorText, row.Subj, row.Text);
+        if (ShowPostingError(answer.ErrorCode, answer.ErrorText, row.Subj, row.Text)) {
+            messages_.Delete(row.Id);
+            // The member's answer is final: the deletion is committed at once.
+            run.CommitPoint();
+        }
         return PostOutcome::Refused;
     }
     if (answer.Result != RMessagePostAnswer::Kind::Accepted)
         return PostOutcome::Unanswered;
 
-    const QString server = QString::number(answer.Id);
-    const QString local = QString::number(row.Id);
-    ExecSql(cdm_, QStringLiteral("update messages set parent_id = %1 where parent_id = %2").arg(server, local), false);
+    messages_.ReparentAnswers(row.Id, answer.Id);
     if (pass == PostPass::WithAnswers && row.NewTheme())
-        ExecSql(cdm_, QStringLiteral("update messages set theme_id = %1 where theme_id = %2").arg(server, local), false);
-    if (row.NewTheme()) {
-        ExecParams(cdm_,
-                   QStringLiteral("update messages set id = %1, theme_id = %1, message_date = :DT, is_answer = 'F' "
-                                  "where id = %2")
-                       .arg(server, local),
-                   {answer.Date}, false);
-    } else {
-        ExecParams(cdm_,
-                   QStringLiteral("update messages set id = %1, message_date = :DT, is_answer = 'F' where id = %2")
-                       .arg(server, local),
-                   {answer.Date}, false);
-    }
+        messages_.MoveTheme(row.Id, answer.Id);
+    messages_.RenumberPosted(row.Id, answer.Id, answer.Date, row.NewTheme());
     // The server holds the message now: its local renumbering must survive whatever follows.
-    cdm_.itMain.Commit();
+    run.CommitPoint();
     return PostOutcome::Accepted;
 }
 
-void MessagePosting::ShowPostingError(int localId, int code, const QString& refusal, const QString& subj,
-                                  const QString& text)
+bool MessagePosting::ShowPostingError(int code, const QString& refusal, const QString& subj, const QString& text)
 {
     const bool offerDeletion = RefusalOffersDeletion(code);
     const UiHost::Button pressed =
@@ -197,8 +139,7 @@ void MessagePosting::ShowPostingError(int localId, int code, const QString& refu
                        PostingErrorText(code, refusal, subj, text),
                        offerDeletion ? UiHost::Buttons::YesNo : UiHost::Buttons::Ok,
                        offerDeletion ? UiHost::Button::No : UiHost::Button::Ok);
-    if (offerDeletion && pressed == UiHost::Button::Yes)
-        ExecSql(cdm_, QStringLiteral("delete from messages where id = %1").arg(localId), true);
+    return offerDeletion && pressed == UiHost::Button::Yes;
 }
 
 } // namespace brevanto

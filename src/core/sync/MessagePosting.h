@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/store/MessageStore.h"
+
 #include <QString>
 
-#include <optional>
 
 namespace brevanto {
 
@@ -22,6 +23,7 @@ class SyncStatus;
 class TCDM;
 class UiHost;
 class UnitInet;
+class UnitOfWork;
 
 // Posts the messages written offline, answers to other unsent ones first, and renumbers each
 // accepted one to the server's number. A refusal is shown to the member, who may delete the message.
@@ -35,12 +37,11 @@ public:
 private:
     enum class PostPass { WithAnswers, Remaining };
     enum class PostOutcome { Accepted, Refused, Unanswered };
-    struct UnsentRow;
 
-    void PostPassRows(PostPass pass, PostingResult& result);
-    [[nodiscard]] std::optional<UnsentRow> ReadUnsentRow(qint32 id);
-    [[nodiscard]] PostOutcome PostOneMessage(const UnsentRow& row, PostPass pass);
-    void ShowPostingError(int localId, int code, const QString& refusal, const QString& subj, const QString& text);
+    void PostPassRows(PostPass pass, UnitOfWork& run, PostingResult& result);
+    [[nodiscard]] PostOutcome PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run);
+    // True when the member chose to delete the refused message.
+    [[nodiscard]] bool ShowPostingError(int code, const QString& refusal, const QString& subj, const QString& text);
 
     ClientSettings& settings_;
     TCDM& cdm_;
@@ -49,6 +50,7 @@ private:
     UnitInet& inet_;
     SyncBoard& board_;
     SyncStatus& status_;
+    MessageStore messages_;
 };
 
 } // namespace brevanto

@@ -8,7 +8,6 @@
 #include "core/net/UnitInet.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
@@ -16,15 +15,6 @@
 #include "core/app/ErrorText.h"
 
 namespace brevanto {
-namespace {
-
-int HighestMessageId(TCDM& cdm)
-{
-    return QueryValue(cdm, QStringLiteral("SELECT coalesce(max(id), 0) FROM messages")).toInt();
-}
-
-} // namespace
-
 ReadMarks::ReadMarks(const SyncContext& context)
     : settings_(context.Settings)
     , cdm_(context.Cdm)
@@ -33,12 +23,13 @@ ReadMarks::ReadMarks(const SyncContext& context)
     , inet_(context.Inet)
     , board_(context.Board)
     , refreshing_(context.Refreshing)
+    , messages_(context.Cdm)
 {
 }
 
 void ReadMarks::SendReadMark()
 {
-    const int highest = HighestMessageId(cdm_);
+    const int highest = messages_.HighestId();
     (void)inet_.InetPost(ReadMarkPath(), ReadMarkBody(settings_.Login, settings_.Password, highest, RequestStamp()));
 }
 
@@ -49,8 +40,9 @@ MarkAllReadResult ReadMarks::MarkAllRead()
     const RefreshGuard::Hold hold(refreshing_);
     const ActivityScope marking(activity_, Activity::MarkingAllRead, Restore::Idle);
 
-    const int highest = HighestMessageId(cdm_);
-    ExecSql(cdm_, QStringLiteral("update messages set readed = 'T' where readed='F' and id <= %1").arg(highest), true);
+    const int highest = messages_.HighestId();
+    messages_.MarkReadUpTo(highest);
+    cdm_.itMain.Commit();
     board_.BuildPage(0);
     try {
         (void)inet_.InetPost(ReadMarkPath(),

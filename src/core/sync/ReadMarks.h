@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/MessageStore.h"
+
 namespace brevanto {
 
 // What "mark all read" did: whether it ran, and the highest message number it marked read.
@@ -36,6 +38,7 @@ private:
     UnitInet& inet_;
     SyncBoard& board_;
     RefreshGuard& refreshing_;
+    MessageStore messages_;
 };
 
 } // namespace brevanto

@@ -6,8 +6,6 @@
 #include "core/sync/ClientVersionCheck.h"
 #include "core/app/UiHost.h"
 #include "core/net/Requests.h"
-#include "core/store/Common.h"
-#include "core/store/CommonDataModule.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncStatus.h"
@@ -21,7 +19,6 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
                        ImageCache& images, SyncBoard& board, QObject* parent)
     : QObject(parent)
     , settings_(settings)
-    , cdm_(cdm)
     , ui_(ui)
     , activity_(activity)
     , inet_(inet)
@@ -32,6 +29,8 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
     , bookmarks_(context_)
     , download_(context_, bookmarks_, readMarks_)
     , posting_(context_)
+    , settingsRow_(cdm)
+    , messages_(cdm)
 {
 }
 
@@ -93,7 +92,7 @@ bool SyncEngine::PostAndDownload()
 
 bool SyncEngine::ReceiveNewMessages()
 {
-    const int last = QueryValue(cdm_, QStringLiteral("select coalesce(last_id, 0) from settings where id = 1")).toInt();
+    const int last = settingsRow_.LastId();
     download_.ClearMissingThemes();
 
     bool result = false;
@@ -125,23 +124,7 @@ void SyncEngine::PurgeOldThemes()
 {
     if (!settings_.DeleteOldThemes)
         return;
-    SqlQuery& query = cdm_.iqQuery;
-    query.SQL() = QStringList{
-        QStringLiteral("DELETE FROM MESSAGES m"),
-        QStringLiteral("WHERE"),
-        QStringLiteral("   m.THEME_ID IN ("),
-        QStringLiteral("     SELECT ID FROM"),
-        QStringLiteral("       (SELECT ID, THEME_ID FROM MESSAGES WHERE ID=THEME_ID AND LAST_MESSAGE_DATE<CURRENT_TIMESTAMP-")
-            + QString::number(settings_.MaxThemeAge) + u')',
-        QStringLiteral("     WHERE"),
-        QStringLiteral("       THEME_ID NOT IN (SELECT THEME_ID FROM BOOKMARKS WHERE THEME_ID is not null UNION SELECT "
-                       "m.THEME_ID FROM BOOKMARKS b, MESSAGES m WHERE m.ID=b.MESSAGE_ID AND b.MESSAGE_ID is not null)"),
-        // What the member wrote and has not sent yet is never deleted unseen.
-        QStringLiteral("       AND THEME_ID NOT IN (SELECT THEME_ID FROM MESSAGES WHERE IS_ANSWER='T' AND THEME_ID is not "
-                       "null)"),
-        QStringLiteral("   )"),
-    };
-    query.ExecSQL();
+    messages_.DeleteThemesOlderThan(settings_.MaxThemeAge);
 }
 
 void SyncEngine::AutoRefreshStep()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/app/RefreshGuard.h"
+#include "core/store/MessageStore.h"
+#include "core/store/SettingsRow.h"
 #include "core/sync/BookmarkSync.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/MessageDownload.h"
@@ -59,7 +61,6 @@ private:
     bool PostAndDownload();
 
     ClientSettings& settings_;
-    TCDM& cdm_;
     UiHost& ui_;
     ActivityState& activity_;
     UnitInet& inet_;
@@ -72,6 +73,8 @@ private:
     BookmarkSync bookmarks_;
     MessageDownload download_;
     MessagePosting posting_;
+    SettingsRow settingsRow_;
+    MessageStore messages_;
 };
 
 } // namespace brevanto
