@@ -62,7 +62,7 @@ TEST_F(ImageSyncTest, PicturesArePreloadedOnceTooLargeOnesNeverAndOldOnesExpire)
     EXPECT_EQ(cached.readAll(), QByteArray(2000, 'j'));
     EXPECT_EQ(images_.FindCachedImage(server_.Host().toLower(), QStringLiteral("/PICS/car.jpg")),
               std::optional<QString>(QStringLiteral("car.jpg")));
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
 
     // Eleven days later a new picture arrives: the old one goes, file and row.
     settings_.ImageCacheLength = 10;

@@ -22,6 +22,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace brevanto {
 namespace {
 
@@ -39,7 +41,7 @@ QString OverLongField(const RMsgRecord& record)
 } // namespace
 
 SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
-                       ImageCache& images, SyncBoard& board, QObject* parent)
+                       ImageCache& images, SyncBoard& board, QString logFolder, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , cdm_(cdm)
@@ -48,6 +50,7 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
     , inet_(inet)
     , images_(images)
     , board_(board)
+    , logFolder_(std::move(logFolder))
     , status_(new SyncStatus(this))
 {
 }
@@ -141,7 +144,7 @@ RMessageRead SyncEngine::ReadNextMessage(ReplyReader& reader, int mark)
         }
     }
     if (read.Result == RMessageRead::Kind::Unreadable)
-        AppendGetNextLog(read.Error, read.Record.Id, DecodeServerText(read.RawBlock));
+        AppendGetNextLog(logFolder_, read.Error, read.Record.Id, DecodeServerText(read.RawBlock));
     return read;
 }
 

@@ -27,8 +27,9 @@ class UiHost;
 class SyncEngine final : public QObject {
     Q_OBJECT
 public:
+    // logFolder: where getnext.log is written.
     SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
-               ImageCache& images, SyncBoard& board, QObject* parent = nullptr);
+               ImageCache& images, SyncBoard& board, QString logFolder, QObject* parent = nullptr);
     ~SyncEngine() override;
 
     [[nodiscard]] SyncStatus& Status() const { return *status_; }
@@ -90,6 +91,7 @@ private:
     UnitInet& inet_;
     ImageCache& images_;
     SyncBoard& board_;
+    const QString logFolder_;
     SyncStatus* status_ = nullptr;
 
     QList<qint32> missingThemes_;

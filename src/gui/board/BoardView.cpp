@@ -2,7 +2,6 @@
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
-#include "core/app/SettingsPaths.h"
 #include "gui/app/StatusPanels.h"
 #include "gui/app/TfmMain.h"
 #include "gui/board/BoardActions.h"
@@ -10,13 +9,12 @@
 #include "gui/board/BoardPage.h"
 #include "core/board/BoardStore.h"
 #include "core/board/ImageCache.h"
-#include "core/board/ImageCacheFolder.h"
 #include "gui/board/MessagePane.h"
 #include "gui/board/RefreshCommands.h"
 #include "gui/board/ThemeStateCommands.h"
 #include "gui/board/TrayController.h"
 #include "gui/board/UnreadCounter.h"
-#include "core/net/UnitInet.h"
+#include "core/session/Session.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 
@@ -37,9 +35,7 @@ BoardView::BoardView(TfmMain& window)
     : QObject(&window)
     , window_(window)
     , store_(std::make_unique<BoardStore>(window.Cdm()))
-    , inet_(std::make_unique<UnitInet>(window.Settings(), window.Ui()))
-    , images_(std::make_unique<ImageCache>(window.Cdm(), window.Settings(), *inet_, window.Ui(),
-                                           ImageCacheFolderFor(SettingsFilePath())))
+    , images_(&window.AppSession().Images())
 {
     ClientSettings& settings = window.Settings();
     actions_ = new BoardActions(&window);
@@ -48,7 +44,7 @@ BoardView::BoardView(TfmMain& window)
     counter_ = new UnreadCounter(*store_, window.sbMain(), *actions_, this);
     pane_ = new MessagePane(*store_, settings, window.rvsMsg(), window.tvBoard(), window.laSubj(), window.meMsgText(),
                             *actions_, *counter_, this);
-    pane_->SetImageCache(images_.get(), images_->Folder());
+    pane_->SetImageCache(images_, images_->Folder());
     page_ = new BoardPage(*store_, settings, window.WindowActivity(), window.tvBoard(), lePageNumber_,
                           window.sbMain()->ProgressBar(), *actions_, *pane_, *counter_, this);
     navigator_ = new BoardNavigator(*store_, settings, *page_, *pane_, *actions_, window.Ui(), &window,
@@ -56,7 +52,7 @@ BoardView::BoardView(TfmMain& window)
     themeState_ = new ThemeStateCommands(*store_, *page_, *actions_, *counter_, this);
     tray_ = new TrayController(settings, *counter_, &window, window.cbAutoRefresh(), window.aApplicationExit(), this);
     refresh_ = new RefreshCommands(*actions_, &window, this);
-    sync_ = new SyncEngine(settings, window.Cdm(), window.Ui(), window.WindowActivity(), *inet_, *images_, *this, this);
+    sync_ = &window.AppSession().Sync();
     ConnectSync();
 
     connect(window.pcBoard(), &QTabWidget::currentChanged, this, [this](int index) {

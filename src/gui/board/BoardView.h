@@ -21,7 +21,6 @@ class SyncEngine;
 class TfmMain;
 class ThemeStateCommands;
 class TrayController;
-class UnitInet;
 class UnreadCounter;
 
 // The board of the main window put together: commands, toolbars, tree, pane, navigation,
@@ -67,8 +66,7 @@ private:
 
     TfmMain& window_;
     std::unique_ptr<BoardStore> store_;
-    std::unique_ptr<UnitInet> inet_;
-    std::unique_ptr<ImageCache> images_;
+    ImageCache* images_ = nullptr;
     BoardActions* actions_ = nullptr;
     QToolBar* tbNavigation_ = nullptr;
     QToolBar* tbNetwork_ = nullptr;
