@@ -253,3 +253,25 @@ TEST(LogFolder, PortableInstallsLogBesideTheSettingsFileOthersInTheDataFolder)
         EXPECT_EQ(ChooseLogFolder(c.inputs), c.folder);
     }
 }
+
+TEST(GetNextLogFolder, TheLogGoesToItsFolderAndWithoutOneNowhere)
+{
+    QTemporaryDir elsewhere;
+    const CurrentDirectory inElsewhere(elsewhere.path());
+    QTemporaryDir logs;
+    const struct {
+        const char* name;
+        QString folder;
+        QStringList inElsewhere;
+        QStringList inLogs;
+    } cases[] = {
+        {"no folder", QString(), {}, {}},
+        {"the logs folder", logs.path(), {}, {QStringLiteral("getnext.log")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppendGetNextLog(c.folder, QStringLiteral("error"), 5, QStringLiteral("<MSG>"));
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), c.inElsewhere);
+        EXPECT_EQ(QDir(logs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), c.inLogs);
+    }
+}
