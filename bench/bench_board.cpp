@@ -4,9 +4,11 @@
 #include "CopyGenerator.h"
 
 #include "core/app/ClientSettings.h"
-#include "core/app/SettingsPaths.h"
+#include "core/app/SessionFolders.h"
+#include "core/session/Session.h"
+#include "core/session/SilentUiHost.h"
+#include "core/session/SyncBoardRelay.h"
 #include "gui/app/TfmMain.h"
-#include "core/app/UiHost.h"
 #include "gui/board/BoardPage.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
@@ -16,7 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -29,19 +30,6 @@
 using namespace brevanto;
 
 namespace {
-
-// Answers every question with its default; the bench never shows a box.
-class SilentUiHost final : public UiHost {
-public:
-    Button MessageBox(BoxKind, const QString&, const QString& text, Buttons, Button defaultButton) override
-    {
-        std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData());
-        return defaultButton;
-    }
-    std::optional<QDate> AskDate(const QString&, const QString&, const QDate&) override { return std::nullopt; }
-    void SetBusyCursor(bool) override {}
-    void ProcessEvents(bool) override {}
-};
 
 double Median(std::vector<double> values)
 {
@@ -56,22 +44,25 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(SettingsFilePath());
 
     bench::CopyShape shape;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("auto.gdb"));
     bench::CopyOfCachedCopy(shape, path);
 
-    ClientSettings settings;
-    SilentUiHost ui;
-    TCDM cdm;
+    SilentUiHost ui(SilentUiHost::Echo::BoxTexts);
+    SyncBoardRelay relay;
+    Session session(SessionFolders{folder.filePath(QStringLiteral("BrevantoClient.ini")), folder.path(),
+                                   folder.path(), folder.path()},
+                    ui, relay);
+    ClientSettings& settings = session.Settings();
 
     QElapsedTimer startUp;
     startUp.start();
-    cdm.Open(path, QStringLiteral("SYSDBA"), QString());
-    cdm.PrepareQueries();
-    TfmMain window(settings, cdm, ui);
+    if (!session.Start())
+        return 1;
+    TfmMain window(session);
+    relay.Bind(window.Board());
     window.show();
     QTreeWidget* tree = window.findChild<QTreeWidget*>(QStringLiteral("tvBoard"));
     while (tree->topLevelItemCount() == 0 && startUp.elapsed() < 60000)

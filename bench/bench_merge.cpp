@@ -4,11 +4,10 @@
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
-#include "core/board/ImageCache.h"
-#include "core/net/UnitInet.h"
+#include "core/app/DatabaseLocation.h"
+#include "core/app/SessionFolders.h"
+#include "core/session/Session.h"
+#include "core/session/SilentUiHost.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/MessageStore.h"
@@ -23,6 +22,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 using namespace brevanto;
 using namespace brevanto::bench;
@@ -32,21 +33,6 @@ namespace {
 const QString User = u"SYSDBA"_s;
 constexpr int kReplyMessages = 100000;
 constexpr int kThemeSize = 25;
-
-class QuietHost final : public UiHost {
-public:
-    Button MessageBox(BoxKind, const QString&, const QString& text, Buttons, Button defaultButton) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return defaultButton;
-    }
-    std::optional<QDate> AskDate(const QString&, const QString&, const QDate&) override { return std::nullopt; }
-    void SetBusyCursor(bool) override {}
-    void ProcessEvents(bool excludeUserInput) override
-    {
-        QCoreApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-    }
-};
 
 // A reply as the server writes it: messages numbered from first on, in themes of 25.
 QByteArray Reply(int first, int count, const QString& text)
@@ -88,22 +74,20 @@ void ResetPeakRss()
         clear.write("5");
 }
 
-// Merges the reply into the database at path; returns the wall time in ms.
-double Merge(const QString& path, const QByteArray& reply)
+// Merges the reply into "auto.gdb" in the folder; returns the wall time in ms.
+double Merge(const QString& databaseFolder, const QByteArray& reply)
 {
-    TCDM cdm;
-    cdm.Open(path, User, QString());
-    cdm.PrepareQueries();
-    ClientSettings settings;
-    QuietHost ui;
-    ActivityState activity;
-    UnitInet inet(settings, ui);
-    QTemporaryDir images;
-    ImageCache cache(cdm, settings, inet, ui, images.path() + u'/');
+    QTemporaryDir scratch;
+    SilentUiHost ui(SilentUiHost::Echo::BoxTexts);
     HeadlessBoard board;
-    SyncEngine engine(settings, cdm, ui, activity, inet, cache, board);
+    Session session(SessionFolders{scratch.filePath(u"BrevantoClient.ini"_s), databaseFolder, scratch.path(),
+                                   scratch.path()},
+                    ui, board);
+    if (!session.Start())
+        throw std::runtime_error("cannot open the database to merge into");
+    TCDM& cdm = session.Data();
     int bookmarkChange = 0;
-    const Timing timing = Time([&] { engine.Download().MergeReply(reply, bookmarkChange); });
+    const Timing timing = Time([&] { session.Sync().Download().MergeReply(reply, bookmarkChange); });
     const int stored = QueryValue(cdm, u"select count(*) from messages"_s).toInt();
     if (stored < kReplyMessages)
         std::fprintf(stderr, "only %d messages stored\n", stored);
@@ -151,8 +135,9 @@ int main(int argc, char** argv)
     const double rawRate = kReplyMessages / (rawMs / 1000);
     Report(u"merge_raw_insert_msgs_per_s"_s, rawRate);
 
-    const QString empty = QDir(folder.path()).filePath(u"empty.gdb"_s);
-    CreateDatabase(empty);
+    const QString empty = QDir(folder.path()).filePath(u"empty"_s);
+    QDir().mkpath(empty);
+    CreateDatabase(QDir(empty).filePath(DatabaseFileName()));
     ResetPeakRss();
     const double before = PeakRssMb();
     const double emptyMs = Merge(empty, reply);
@@ -163,12 +148,13 @@ int main(int argc, char** argv)
     Report(u"merge_peak_rss_growth_mb"_s, PeakRssMb() - before);
 
     CopyShape shape;
-    const QString large = QDir(folder.path()).filePath(u"large.gdb"_s);
-    CopyOfCachedCopy(shape, large);
+    const QString large = QDir(folder.path()).filePath(u"large"_s);
+    QDir().mkpath(large);
+    CopyOfCachedCopy(shape, QDir(large).filePath(DatabaseFileName()));
     const QByteArray above = Reply(shape.messages + 1000, kReplyMessages, text);
     {
         TCDM cdm;
-        cdm.Open(large, User, QString());
+        cdm.Open(QDir(large).filePath(DatabaseFileName()), User, QString());
         SettingsRow(cdm).SetLastId(MessageStore(cdm).HighestId());
         cdm.itMain.Commit();
         cdm.Close();

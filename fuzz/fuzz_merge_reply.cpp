@@ -1,14 +1,15 @@
 // The merge of a messages reply into a scratch database: any bytes must end in a merge or in an
 // error the caller reports (a database or protocol error), never in a crash, and SETTINGS keeps
 // its one row.
-#include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
-#include "core/board/ImageCache.h"
-#include "core/net/UnitInet.h"
+#include "core/app/DatabaseLocation.h"
+#include "core/app/SessionFolders.h"
+#include "core/session/Session.h"
+#include "core/session/SilentUiHost.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/Schema.h"
+#include "core/sync/GetNextLog.h"
 #include "core/sync/HeadlessBoard.h"
 #include "core/sync/SyncEngine.h"
 
@@ -19,57 +20,39 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 using namespace brevanto;
 
 namespace {
 
-class SilentHost final : public UiHost {
-public:
-    Button MessageBox(BoxKind, const QString&, const QString&, Buttons, Button defaultButton) override
-    {
-        return defaultButton;
-    }
-    std::optional<QDate> AskDate(const QString&, const QString&, const QDate&) override { return std::nullopt; }
-    void SetBusyCursor(bool) override {}
-    void ProcessEvents(bool) override {}
-};
-
 // Everything a merge needs, made once: the scratch database is emptied now and then.
 struct Scratch {
     Scratch()
+        : session(SessionFolders{QDir(folder.path()).filePath(QStringLiteral("BrevantoClient.ini")), folder.path(),
+                                 folder.path(), folder.path()},
+                  ui, board, [] { return true; })
     {
-        settings.Host = QStringLiteral("127.0.0.1:1"); // refetches meet a closed port at once
-        const QString path = QDir(folder.path()).filePath(QStringLiteral("fuzz.gdb"));
-        CreateDatabase(path);
-        cdm.Open(path, QStringLiteral("SYSDBA"), QString());
-        cdm.PrepareQueries();
-        inet = std::make_unique<UnitInet>(settings, ui, [] { return true; });
-        images = std::make_unique<ImageCache>(cdm, settings, *inet, ui, folder.path() + u'/');
-        engine = std::make_unique<SyncEngine>(settings, cdm, ui, activity, *inet, *images, board);
-        QDir::setCurrent(folder.path()); // getnext.log
+        session.Settings().Host = QStringLiteral("127.0.0.1:1"); // refetches meet a closed port at once
+        CreateDatabase(QDir(folder.path()).filePath(DatabaseFileName()));
+        if (!session.Start())
+            std::abort();
     }
 
     void Empty()
     {
+        TCDM& cdm = session.Data();
         cdm.itMain.Rollback();
         ExecSql(cdm, QStringLiteral("delete from messages"), false);
         ExecSql(cdm, QStringLiteral("delete from bookmarks"), false);
         ExecSql(cdm, QStringLiteral("update settings set last_id = 0, last_changed_msg_id = 0, "
                                     "last_changed_bookmark_id = 0"), true);
-        QFile::remove(QStringLiteral("getnext.log"));
+        QFile::remove(GetNextLogPath(session.Folders().Logs));
     }
 
     QTemporaryDir folder;
-    ClientSettings settings;
-    SilentHost ui;
-    ActivityState activity;
+    SilentUiHost ui;
     HeadlessBoard board;
-    TCDM cdm;
-    std::unique_ptr<UnitInet> inet;
-    std::unique_ptr<ImageCache> images;
-    std::unique_ptr<SyncEngine> engine;
+    Session session;
 };
 
 Scratch& Instance()
@@ -93,13 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray reply(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     int bookmarkChange = 0;
     try {
-        scratch.engine->Download().MergeReply(reply, bookmarkChange);
+        scratch.session.Sync().Download().MergeReply(reply, bookmarkChange);
     } catch (const std::exception&) {
         // Reported by the caller as "Обновление базы сообщений не завершилось".
     }
     try {
-        scratch.cdm.itMain.Rollback();
-        if (QueryValue(scratch.cdm, QStringLiteral("select count(*) from settings")).toInt() != 1)
+        TCDM& cdm = scratch.session.Data();
+        cdm.itMain.Rollback();
+        if (QueryValue(cdm, QStringLiteral("select count(*) from settings")).toInt() != 1)
             std::abort();
     } catch (const std::exception&) {
         std::abort();

@@ -1,10 +1,11 @@
 #include "gui/app/BrevantoApplication.h"
-#include "core/app/ClientSettings.h"
 #include "gui/app/GuiUiHost.h"
 #include "core/app/SingleInstanceGuard.h"
-#include "core/session/StartUp.h"
+#include "core/session/ClientFolders.h"
+#include "core/session/Session.h"
+#include "core/session/SyncBoardRelay.h"
 #include "gui/app/TfmMain.h"
-#include "core/store/CommonDataModule.h"
+#include "gui/board/BoardView.h"
 
 using namespace brevanto;
 
@@ -21,17 +22,19 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    ClientSettings settings;
-    TCDM cdm;
-    if (!ConnectDatabase(cdm, settings, ui))
+    SyncBoardRelay board;
+    Session session(ClientFolders(), ui, board);
+    if (!session.Start())
         return 1;
 
-    TfmMain fmMain(settings, cdm, ui);
+    TfmMain fmMain(session);
     if (!fmMain.StartUpSucceeded())
         return 1;
+    board.Bind(fmMain.Board());
     ui.SetOwner(&fmMain);
     fmMain.show();
     const int result = app.exec();
     ui.SetOwner(nullptr);
+    board.Bind(nullptr);
     return result;
 }

@@ -26,13 +26,13 @@ struct Msg {
     int minutesAgo = 60 * 24 * 10;
 };
 
-// A fresh database with a board store over it.
-class BoardDb {
+// Test data through an open data module, with a board store over it.
+class BoardData {
 public:
-    BoardDb()
-        : store(cdm)
+    explicit BoardData(TCDM& data)
+        : cdm(data)
+        , store(data)
     {
-        db.Open(cdm);
     }
 
     // Inserts the messages, brings the themes' last dates up to date and commits.
@@ -63,9 +63,25 @@ public:
         return QueryValue(cdm, QStringLiteral("select readed from messages where id = %1").arg(id)).toString();
     }
 
-    TempDatabase db;
-    TCDM cdm;
+    TCDM& cdm;
     BoardStore store;
+};
+
+// A fresh database, opened: made before the board data over it.
+struct OpenTempDatabase {
+    OpenTempDatabase() { file.Open(data); }
+
+    TempDatabase file;
+    TCDM data;
+};
+
+// A fresh database with a board store over it.
+class BoardDb : private OpenTempDatabase, public BoardData {
+public:
+    BoardDb()
+        : BoardData(OpenTempDatabase::data)
+    {
+    }
 };
 
 } // namespace brevanto::test

@@ -3,7 +3,9 @@
 #include "../board/BoardFixture.h"
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
-#include "core/app/SettingsPaths.h"
+#include "core/app/SessionFolders.h"
+#include "core/session/Session.h"
+#include "core/session/SyncBoardRelay.h"
 #include "gui/app/StatusPanels.h"
 #include "gui/app/TfmMain.h"
 #include "ScriptedUiHost.h"
@@ -12,33 +14,39 @@
 #include "gui/board/BoardTreeItem.h"
 #include "gui/board/BoardView.h"
 
-#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
 namespace brevanto::test {
 
-// The main window with its board over a fresh database.
+// The main window with its board over a session on a fresh database; the settings file, the
+// pictures and the logs go to a folder of the test's own.
 class BoardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The settings file and the picture cache go to the test locations.
+        // Nothing may reach the member's own folders.
         QStandardPaths::setTestModeEnabled(true);
-        QFile::remove(SettingsFilePath());
+        ASSERT_TRUE(session.Start());
     }
     // The window reads the settings file while it is made; tests set the record afterwards.
     void Open()
     {
-        window = std::make_unique<TfmMain>(settings, db.cdm, ui);
+        window = std::make_unique<TfmMain>(session);
         ASSERT_TRUE(window->StartUpSucceeded());
         view = window->Board();
         ASSERT_NE(view, nullptr);
+        relay.Bind(view);
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        relay.Bind(nullptr);
+        window.reset();
+    }
 
     // A widget of the window, by its object name.
     template <class W>
@@ -66,9 +74,15 @@ protected:
     }
     [[nodiscard]] QString UnreadPanel() const { return window->sbMain()->PanelText(1); }
 
-    BoardDb db;
-    ClientSettings settings;
+    TempDatabase database;
+    QTemporaryDir home;
     ScriptedUiHost ui;
+    SyncBoardRelay relay;
+    Session session{SessionFolders{home.filePath(QStringLiteral("BrevantoClient.ini")), database.Folder(),
+                                   home.path(), home.path()},
+                    ui, relay};
+    ClientSettings& settings = session.Settings();
+    BoardData db{session.Data()};
     std::unique_ptr<TfmMain> window;
     BoardView* view = nullptr;
 };

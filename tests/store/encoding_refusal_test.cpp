@@ -2,6 +2,8 @@
 #include "core/app/EncodingError.h"
 #include "core/text/Windows1251.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace brevanto::test {
@@ -41,18 +43,31 @@ TEST_F(StoreEncodingTest, AValueOutsideTheCodePageIsRefusedBeforeAnythingIsStore
     const QString bad = u"Цена: 5 ¥ 中 😀"_s;
     const struct {
         const char* name;
-        MessageRow row;
+        int id;
+        std::function<void()> insert;
         QString refused;
     } cases[] = {
-        {"varchar", {.id = 10, .themeId = 10, .date = Day(1), .subj = bad}, bad},
-        {"text blob", {.id = 11, .themeId = 11, .date = Day(1), .text = u"Полный текст "_s + bad}, bad},
-        {"the last parameter after a blob", {.id = 12, .themeId = 12, .date = Day(1), .readed = u"ĸ"_s}, u"ĸ"_s},
+        {"varchar", 10, [&] { Insert({.id = 10, .themeId = 10, .date = Day(1), .subj = bad}); },
+         bad},
+        {"text blob", 11,
+         [&] {
+             Insert({.id = 11, .themeId = 11, .date = Day(1), .text = u"Полный текст "_s + bad});
+         },
+         bad},
+        {"the last parameter after a blob", 12,
+         [this] {
+             ExecParams(cdm,
+                        u"insert into messages (id, theme_id, message_date, text, readed) "
+                        "values (:ID, :TID, :DT, :TXT, :R)"_s,
+                        {12, 12, Day(1), u"текст"_s, u"ĸ"_s}, false);
+         },
+         u"ĸ"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Insert({.id = 1, .themeId = 1, .date = Day(1), .subj = u"до"_s});
         try {
-            Insert(c.row);
+            c.insert();
             ADD_FAILURE() << "a character outside the code page was accepted";
         } catch (const EncodingError& error) {
             EXPECT_EQ(error.Message(), UnencodableMessage(c.refused));
@@ -61,7 +76,7 @@ TEST_F(StoreEncodingTest, AValueOutsideTheCodePageIsRefusedBeforeAnythingIsStore
         Insert({.id = 2, .themeId = 2, .date = Day(1), .subj = u"после"_s});
         cdm.itMain.Commit();
         EXPECT_EQ(Count(u"select count(*) from messages"_s), 2);
-        EXPECT_EQ(Count(u"select count(*) from messages where id = "_s + QString::number(c.row.id)), 0);
+        EXPECT_EQ(Count(u"select count(*) from messages where id = "_s + QString::number(c.id)), 0);
         EXPECT_EQ(Count(u"select count(*) from messages where subj in ('до', 'после')"_s), 2);
         ExecSql(cdm, u"delete from messages"_s, true);
     }

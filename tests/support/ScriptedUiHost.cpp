@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace brevanto::test {
 
 UiHost::Button ScriptedUiHost::MessageBox(BoxKind kind, const QString& caption, const QString& text,
@@ -19,7 +21,7 @@ std::optional<QDate> ScriptedUiHost::AskDate(const QString& caption, const QStri
 {
     datePrompts_.push_back({caption, prompt, initial});
     if (dates_.empty())
-        return std::nullopt;
+        return standingDate_;
     const std::optional<QDate> answer = dates_.front();
     dates_.pop_front();
     return answer;
@@ -37,6 +39,11 @@ void ScriptedUiHost::ProcessEvents(bool excludeUserInput)
     ++processEventsCalls_;
     if (!excludeUserInput)
         ++processEventsWithUserInput_;
+    if (atNextEvents_) {
+        const std::function<void()> hook = std::move(atNextEvents_);
+        atNextEvents_ = nullptr;
+        hook();
+    }
     QCoreApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
@@ -47,6 +54,22 @@ std::vector<QString> ScriptedUiHost::Texts() const
     for (const Box& box : boxes_)
         texts.push_back(box.text);
     return texts;
+}
+
+std::vector<QString> ScriptedUiHost::DateCaptions() const
+{
+    std::vector<QString> captions;
+    for (const DatePrompt& prompt : datePrompts_)
+        captions.push_back(prompt.caption);
+    return captions;
+}
+
+std::vector<QString> ScriptedUiHost::DatePromptTexts() const
+{
+    std::vector<QString> prompts;
+    for (const DatePrompt& prompt : datePrompts_)
+        prompts.push_back(prompt.prompt);
+    return prompts;
 }
 
 } // namespace brevanto::test

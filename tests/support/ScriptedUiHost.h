@@ -6,13 +6,15 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace brevanto::test {
 
-// A UiHost for tests: records every message box and date prompt, answers from queues, and
-// counts how often the event queue was let run. ProcessEvents really processes events.
+// The UiHost of every test: records every message box and date prompt, answers from queues (or a
+// standing date), counts how often the event queue was let run, and can act once at the next turn
+// of the queue. ProcessEvents really processes events.
 class ScriptedUiHost final : public UiHost {
 public:
     struct Box final {
@@ -36,13 +38,21 @@ public:
 
     // The next message box gets this answer; boxes without a queued answer get their default.
     void QueueAnswer(Button button) { answers_.push_back(button); }
-    // The next date prompt gets this answer (nullopt: cancelled); without one it is cancelled.
+    // The next date prompt gets this answer (nullopt: cancelled); without one it gets the standing answer.
     void QueueDate(std::optional<QDate> date) { dates_.push_back(date); }
+    // The answer of every date prompt without a queued one; nullopt (the default) cancels.
+    void AnswerDatesWith(std::optional<QDate> date) { standingDate_ = date; }
+    // Runs once, at the next turn of the event queue, before the queue runs: acts in the middle of
+    // long work.
+    void AtNextEvents(std::function<void()> hook) { atNextEvents_ = std::move(hook); }
 
     [[nodiscard]] const std::vector<Box>& Boxes() const { return boxes_; }
     [[nodiscard]] const std::vector<DatePrompt>& DatePrompts() const { return datePrompts_; }
     // The texts of every box, in order.
     [[nodiscard]] std::vector<QString> Texts() const;
+    // The captions and the prompts of every date prompt, in order.
+    [[nodiscard]] std::vector<QString> DateCaptions() const;
+    [[nodiscard]] std::vector<QString> DatePromptTexts() const;
     void ClearBoxes() { boxes_.clear(); }
 
     [[nodiscard]] int ProcessEventsCalls() const { return processEventsCalls_; }
@@ -55,6 +65,8 @@ private:
     std::vector<DatePrompt> datePrompts_;
     std::deque<Button> answers_;
     std::deque<std::optional<QDate>> dates_;
+    std::optional<QDate> standingDate_;
+    std::function<void()> atNextEvents_;
     int processEventsCalls_ = 0;
     int processEventsWithUserInput_ = 0;
     bool busy_ = false;

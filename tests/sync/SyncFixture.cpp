@@ -5,39 +5,12 @@
 #include "core/net/ServerText.h"
 #include "core/sync/GetNextLog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <stdexcept>
+
 namespace brevanto::test {
-
-UiHost::Button RecordingUiHost::MessageBox(BoxKind kind, const QString& caption, const QString& text,
-                                           Buttons buttons, Button defaultButton)
-{
-    Boxes.push_back({kind, caption, text, buttons, defaultButton});
-    if (Answers.empty())
-        return defaultButton;
-    const Button answer = Answers.front();
-    Answers.pop_front();
-    return answer;
-}
-
-std::optional<QDate> RecordingUiHost::AskDate(const QString& caption, const QString& prompt, const QDate&)
-{
-    DateCaptions.push_back(caption);
-    DatePrompts.push_back(prompt);
-    return Date;
-}
-
-void RecordingUiHost::ProcessEvents(bool excludeUserInput)
-{
-    if (OnNextEvents) {
-        const auto hook = std::move(OnNextEvents);
-        OnNextEvents = nullptr;
-        hook();
-    }
-    QCoreApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-}
 
 void RecordingBoard::BuildPage(int selectId)
 {
@@ -47,25 +20,31 @@ void RecordingBoard::BuildPage(int selectId)
 
 SyncTest::SyncTest()
     : forum_(server_.GetForum())
-    , previousDir_(QDir::currentPath())
-    , inet_(settings_, ui_)
-    , images_(cdm_, settings_, inet_, ui_, imageDir_.path() + u'/')
+    , session_(SessionFolders{home_.filePath(QStringLiteral("BrevantoClient.ini")), db_.Folder(),
+                              home_.filePath(QStringLiteral("images")), home_.path()},
+               ui_, relay_)
+    , cdm_(session_.Data())
+    , settings_(session_.Settings())
+    , activity_(session_.Activity())
+    , inet_(session_.Inet())
+    , images_(session_.Images())
+    , engine_(session_.Sync())
     , board_(cdm_)
-    , engine_(settings_, cdm_, ui_, activity_, inet_, images_, board_)
 {
+    relay_.Bind(&board_);
+    QDir().mkpath(session_.Folders().Images);
     server_.Start();
     forum_.SetVersion(QStringLiteral("2.31"));
     settings_.Host = server_.Host();
     settings_.Login = QStringLiteral("demo");
     settings_.Password = QStringLiteral("demo");
-    QDir::setCurrent(workDir_.path());
-    db_.Open(cdm_);
-    cdm_.PrepareQueries();
+    if (!session_.Start())
+        throw std::runtime_error("the session cannot open its database");
 }
 
 SyncTest::~SyncTest()
 {
-    QDir::setCurrent(previousDir_);
+    relay_.Bind(nullptr);
     server_.Stop();
 }
 
@@ -141,7 +120,7 @@ void SyncTest::CopyForumToLocal()
 
 QString SyncTest::GetNextLog() const
 {
-    QFile file(GetNextLogPath());
+    QFile file(GetNextLogPath(session_.Folders().Logs));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return DecodeServerText(file.readAll());

@@ -5,6 +5,8 @@
 #include "core/app/UiHost.h"
 #include "core/board/ImageCache.h"
 #include "core/net/UnitInet.h"
+#include "core/session/Session.h"
+#include "core/session/SyncBoardRelay.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/SettingsRow.h"
 #include "core/sync/SyncBoard.h"
@@ -12,49 +14,17 @@
 
 #include "Forum.h"
 #include "ForumEmulator.h"
+#include "ScriptedUiHost.h"
 #include "TempDatabase.h"
 
 #include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace brevanto::test {
-
-// Records every box and answers questions from a queue (the default button when it is empty).
-class RecordingUiHost final : public UiHost {
-public:
-    struct Box {
-        BoxKind Kind;
-        QString Caption;
-        QString Text;
-        Buttons Offered;
-        Button Default;
-    };
-
-    Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
-                      Button defaultButton) override;
-    std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
-    void SetBusyCursor(bool busy) override { busy_ = busy; }
-    [[nodiscard]] bool Busy() const { return busy_; }
-    void ProcessEvents(bool excludeUserInput) override;
-
-    std::vector<Box> Boxes;
-    std::deque<Button> Answers;
-    std::optional<QDate> Date;
-    std::vector<QString> DateCaptions;
-    std::vector<QString> DatePrompts;
-    // Runs once, at the next turn of the event queue.
-    std::function<void()> OnNextEvents;
-
-private:
-    bool busy_ = false;
-};
 
 // The main window as the refresh sees it: counts what it was asked to do.
 class RecordingBoard final : public SyncBoard {
@@ -85,8 +55,8 @@ private:
     TCDM& cdm_;
 };
 
-// A forum emulator on loopback, a fresh database and a sync engine between them, logged in as the
-// emulator's member. The current directory is a folder of the test's own (for getnext.log).
+// A forum emulator on loopback, a fresh database and a session between them, logged in as the
+// emulator's member. The settings file, the pictures and getnext.log go to a folder of the test's own.
 class SyncTest : public ::testing::Test {
 protected:
     SyncTest();
@@ -109,18 +79,18 @@ protected:
 
     emulator::ForumEmulator server_;
     emulator::Forum& forum_;
-    QTemporaryDir workDir_;
-    QString previousDir_;
     TempDatabase db_;
-    TCDM cdm_;
-    ClientSettings settings_;
-    RecordingUiHost ui_;
-    ActivityState activity_;
-    UnitInet inet_;
-    QTemporaryDir imageDir_;
-    ImageCache images_;
+    QTemporaryDir home_;
+    ScriptedUiHost ui_;
+    SyncBoardRelay relay_;
+    Session session_;
+    TCDM& cdm_;
+    ClientSettings& settings_;
+    ActivityState& activity_;
+    UnitInet& inet_;
+    ImageCache& images_;
+    SyncEngine& engine_;
     RecordingBoard board_;
-    SyncEngine engine_;
 };
 
 } // namespace brevanto::test

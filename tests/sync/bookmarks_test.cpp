@@ -62,7 +62,7 @@ TEST_F(BookmarkSyncTest, ServerNewsArriveInStepAndTheServersOwnChangesAreNotSent
     EXPECT_EQ(Bookmark(doomed).status, QString());
     EXPECT_EQ(Value(QStringLiteral("select last_changed_bookmark_id from settings")).toInt(), lastChange);
     EXPECT_EQ(CountRequests("post_bookmark.pl"), 0);
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
 }
 
 TEST_F(BookmarkSyncTest, ChangeNumberOnlyGrowsAndUnknownChangedBookmarkIsInserted)

@@ -30,14 +30,15 @@ TEST_F(SyncTest, FirstDownloadAsksTheDateFetchesTheChangeCounterFirstAndThenGoes
     // A local bookmark waiting to be sent: a first download must not send it.
     Exec(QStringLiteral("insert into bookmarks (id, theme_id, descr, status) values (7, 1, 'x', 'O')"));
     Exec(QStringLiteral("insert into bookmarks (id, theme_id, descr, status) values (-2, 1, 'x', 'N')"));
-    ui_.Date = QDate::currentDate().addDays(-10);
+    const QDate firstDate = QDate::currentDate().addDays(-10);
+    ui_.AnswerDatesWith(firstDate);
 
     EXPECT_FALSE(engine_.RefreshMessages());
 
-    for (const auto& box : ui_.Boxes)
-        ADD_FAILURE() << box.Text.toStdString();
-    EXPECT_EQ(ui_.DateCaptions, std::vector<QString>{QStringLiteral("Первый запуск")});
-    EXPECT_EQ(ui_.DatePrompts,
+    for (const auto& box : ui_.Boxes())
+        ADD_FAILURE() << box.text.toStdString();
+    EXPECT_EQ(ui_.DateCaptions(), std::vector<QString>{QStringLiteral("Первый запуск")});
+    EXPECT_EQ(ui_.DatePromptTexts(),
               std::vector<QString>{QStringLiteral("Выберите дату, начиная с которой загружать сообщения")});
     const auto requests = server_.Requests();
     std::vector<QByteArray> order;
@@ -46,7 +47,7 @@ TEST_F(SyncTest, FirstDownloadAsksTheDateFetchesTheChangeCounterFirstAndThenGoes
     ASSERT_EQ(order.size(), 4u);
     EXPECT_TRUE(order[2].endsWith("get_last_change.pl"));
     EXPECT_TRUE(order[3].endsWith("get_messages.pl"));
-    EXPECT_TRUE(requests[3].query.startsWith("DATE=" + ui_.Date->toString(QStringLiteral("yyyy-MM-dd")).toLatin1()
+    EXPECT_TRUE(requests[3].query.startsWith("DATE=" + firstDate.toString(QStringLiteral("yyyy-MM-dd")).toLatin1()
                                              + "&USER=demo&LCID=" + QByteArray::number(lastChange) + "&PASS=demo"))
         << requests[3].query.toStdString();
     EXPECT_EQ(LocalIds(), (QList<int>{fresh, answer}));
@@ -57,7 +58,7 @@ TEST_F(SyncTest, FirstDownloadAsksTheDateFetchesTheChangeCounterFirstAndThenGoes
     server_.ClearRequests();
     const int newer = forum_.AddReply(fresh, QStringLiteral("petr"), QStringLiteral("Re2"), QStringLiteral("d"));
     EXPECT_TRUE(engine_.RefreshMessages());
-    EXPECT_EQ(ui_.DateCaptions.size(), 1u);
+    EXPECT_EQ(ui_.DateCaptions().size(), 1u);
     const auto downloads = RequestsTo("get_messages.pl");
     ASSERT_EQ(downloads.size(), 1u);
     const QRegularExpression form(QStringLiteral("^ID=%1&USER=demo&LCID=%2&PASS=demo&BMID=7&BMCID=0&CV=2(%2E|\\.)31&\\d+$")
@@ -77,7 +78,7 @@ TEST_F(SyncTest, CancelledFirstDownloadFetchesNothingAndAsksAgain)
     EXPECT_EQ(CountRequests("get_last_change.pl"), 0);
     EXPECT_EQ(board_.Builds, std::vector<int>{0});
     EXPECT_FALSE(engine_.RefreshMessages());
-    EXPECT_EQ(ui_.DateCaptions.size(), 2u);
+    EXPECT_EQ(ui_.DateCaptions().size(), 2u);
     EXPECT_TRUE(LocalIds().isEmpty());
 }
 
@@ -136,7 +137,7 @@ TEST_F(SyncTest, ChangeRecordsDeleteAndFetchAgain)
     ASSERT_EQ(refetches.size(), 2u);
     EXPECT_EQ(refetches[1].query, "MSG_ID=" + QByteArray::number(edited) + "&USER=demo&PASS=demo");
     EXPECT_EQ(Value(QStringLiteral("select last_changed_msg_id from settings")).toInt(), lastChange);
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
 }
 
 TEST_F(SyncTest, MissingThemesAreFetchedOnceWithoutAutoAndWithoutReadMark)
@@ -256,5 +257,5 @@ TEST_F(SyncTest, KnownMessagesAreSkippedAndAFailedInsertRollsTheBatchBackButNotT
     EXPECT_EQ(LastId(), 2);
     EXPECT_EQ(Value(QStringLiteral("select readed from messages where id = 2")).toString(), QStringLiteral("F"));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from bookmarks where id = 4 and status = 'O'")).toInt(), 1);
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
 }

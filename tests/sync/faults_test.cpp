@@ -65,7 +65,7 @@ TEST_F(SyncTest, MalformedRepliesEndWithAClearMessageAndAnIntactStore)
 
     QList<int> expectedIds{1, 2};
     for (const auto& c : cases) {
-        ui_.Boxes.clear();
+        ui_.ClearBoxes();
         const QString logBefore = GetNextLog();
         c.arrange();
 
@@ -74,8 +74,8 @@ TEST_F(SyncTest, MalformedRepliesEndWithAClearMessageAndAnIntactStore)
         server_.ClearRawReplies();
 
         QString shown = GetNextLog().mid(logBefore.size());
-        for (const auto& box : ui_.Boxes)
-            shown += box.Text + u'\n';
+        for (const auto& box : ui_.Boxes())
+            shown += box.text + u'\n';
         EXPECT_TRUE(shown.contains(c.expected)) << c.name << ": " << shown.toStdString();
         expectedIds += c.stored;
         std::sort(expectedIds.begin(), expectedIds.end());
@@ -95,9 +95,9 @@ TEST_F(SyncTest, MalformedRepliesEndWithAClearMessageAndAnIntactStore)
 
     // Afterwards the ordinary refresh works and converges with the forum.
     forum_.AddReply(1, QStringLiteral("petr"), QStringLiteral("Ещё"), QStringLiteral("y"));
-    ui_.Boxes.clear();
+    ui_.ClearBoxes();
     EXPECT_TRUE(engine_.RefreshMessages());
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
 }
 
 TEST_F(SyncTest, HugeReplyIsMergedCompletely)
@@ -107,7 +107,7 @@ TEST_F(SyncTest, HugeReplyIsMergedCompletely)
     const int answer = forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QString(200000, u'ж'));
     server_.InjectFault(kMessages, {emulator::FaultKind::Huge, 0, 8 * 1024 * 1024, {}, {}, 1});
     EXPECT_TRUE(engine_.RefreshMessages());
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
     EXPECT_EQ(LocalIds(), (QList<int>{root, answer}));
     EXPECT_EQ(Value(QStringLiteral("select char_length(text) from messages where id = %1").arg(answer)).toInt(), 200000);
 }

@@ -23,7 +23,7 @@ TEST_F(SyncTest, TheGetNextLogEscapesWhatTheCodePageCannotHold)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString before = GetNextLog();
-        AppendGetNextLog(c.error, 7, c.block);
+        AppendGetNextLog(session_.Folders().Logs, c.error, 7, c.block);
         EXPECT_EQ(GetNextLog().mid(before.size()), c.logged);
     }
 }

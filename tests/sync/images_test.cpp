@@ -63,7 +63,7 @@ TEST_F(ImageSyncTest, PicturesArePreloadedOnceTooLargeOnesNeverAndOldOnesExpire)
     EXPECT_EQ(cached.readAll(), QByteArray(2000, 'j'));
     EXPECT_EQ(images_.FindCachedImage(server_.Host().toLower(), QStringLiteral("/PICS/car.jpg")),
               std::optional<QString>(QStringLiteral("car.jpg")));
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
 
     // Eleven days later a new picture arrives: the old one goes, file and row.
     settings_.ImageCacheLength = 10;
@@ -136,7 +136,7 @@ TEST_F(ImageSyncTest, APathOutsideTheCodePageIsNeitherCachedNorRequested)
     EXPECT_EQ(stream, QByteArray(10, 'j'));
     EXPECT_EQ(Gets("/pics/%E0%E2%F2%EE%88.jpg"), 1);
     EXPECT_EQ(images_.FindCachedImage(server_.Host(), good), std::optional<QString>(QStringLiteral("авто€.jpg")));
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
 
     const QString bad = QStringLiteral("/pics/中😀.jpg");
     EXPECT_EQ(images_.FindCachedImage(server_.Host(), bad), std::nullopt);
@@ -149,8 +149,8 @@ TEST_F(ImageSyncTest, APathOutsideTheCodePageIsNeitherCachedNorRequested)
         EXPECT_TRUE(stream.isEmpty());
     }
     EXPECT_EQ(server_.Requests().size(), requests);
-    ASSERT_EQ(ui_.Boxes.size(), 1u);
-    EXPECT_EQ(ui_.Boxes[0].Text, UnencodableMessage(bad));
+    ASSERT_EQ(ui_.Boxes().size(), 1u);
+    EXPECT_EQ(ui_.Boxes()[0].text, UnencodableMessage(bad));
     EXPECT_EQ(CachedFiles(), QStringList{QStringLiteral("авто€.jpg")});
     EXPECT_EQ(Value(QStringLiteral("select count(*) from images")).toInt(), 1);
 }

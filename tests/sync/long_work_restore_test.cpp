@@ -24,11 +24,11 @@ protected:
     // At the next turn of the event queue: notes the activity and the cursor, then does `then`.
     void WatchNextEvents(std::function<void()> then)
     {
-        ui_.OnNextEvents = [this, then = std::move(then)] {
+        ui_.AtNextEvents([this, then = std::move(then)] {
             during_ = activity_.Current();
             busyDuring_ = ui_.Busy();
             then();
-        };
+        });
     }
 
     static void Fail() { throw std::runtime_error("the member's answer failed"); }

@@ -55,7 +55,7 @@ TEST_F(MergeUnitTest, FailedInsertRollsItsBatchBackWithLastIdAndReadMarkWhileEar
 
     (void)engine_.RefreshMessages();
 
-    EXPECT_TRUE(ui_.Boxes.empty()) << "a refused insert is no error for the member";
+    EXPECT_TRUE(ui_.Boxes().empty()) << "a refused insert is no error for the member";
     QList<int> firstBatch{root};
     firstBatch.append(QList<int>(ids.begin(), ids.begin() + 100));
     EXPECT_EQ(LocalIds(), firstBatch);
@@ -89,10 +89,10 @@ TEST_F(MergeUnitTest, BookmarkNewsCommitTogetherAndAFailedOneLeavesTheEarlierPen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ui_.Boxes.clear();
+        ui_.ClearBoxes();
         server_.SetRawReply(kMessages, {200, "text/plain", "<QNT>0</QNT>\r\n" + c.bookmarks, {}});
         (void)engine_.Download().ReceiveMessages("ID=1");
-        EXPECT_EQ(static_cast<int>(ui_.Boxes.size()), c.shown);
+        EXPECT_EQ(static_cast<int>(ui_.Boxes().size()), c.shown);
         EXPECT_EQ(Committed(QStringLiteral("select count(*) from bookmarks")).toInt(), c.committed);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from bookmarks")).toInt(), c.visible);
     }

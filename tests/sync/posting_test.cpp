@@ -32,7 +32,7 @@ TEST_F(SyncTest, ChainOfThreeUnsentMessagesIsPostedParentsFirstAndRenumbered)
 
     EXPECT_TRUE(engine_.RefreshMessages());
 
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
     const auto posts = RequestsTo("post_message.pl");
     ASSERT_EQ(posts.size(), 3u);
     const int theme = existing + 1;
@@ -81,33 +81,33 @@ TEST_F(SyncTest, RefusedPostsShowTheBoxAndOfferDeletionOnlyForCodesSixAndSeven)
     CopyForumToLocal();
     int local = -2;
     for (const auto& c : cases) {
-        ui_.Boxes.clear();
+        ui_.ClearBoxes();
         Exec(QStringLiteral("delete from messages where is_answer = 'T'"));
         AddUnsent(local, root, root, QStringLiteral("Тема, ответ"), QStringLiteral("[b]текст[/b]"), Minutes(1));
         forum_.RefusePosts(c.code, QStringLiteral("Отказано"));
-        ui_.Answers = {c.answer};
+        ui_.QueueAnswer(c.answer);
 
         EXPECT_TRUE(engine_.RefreshMessages());
 
-        ASSERT_EQ(ui_.Boxes.size(), 1u) << c.code;
-        const RecordingUiHost::Box& box = ui_.Boxes[0];
-        EXPECT_EQ(box.Kind, UiHost::BoxKind::Error);
-        EXPECT_EQ(box.Caption, QStringLiteral("Ошибка отправки сообщения"));
+        ASSERT_EQ(ui_.Boxes().size(), 1u) << c.code;
+        const ScriptedUiHost::Box& box = ui_.Boxes()[0];
+        EXPECT_EQ(box.kind, UiHost::BoxKind::Error);
+        EXPECT_EQ(box.caption, QStringLiteral("Ошибка отправки сообщения"));
         const QString expected = QStringLiteral("Отказано\n\r\n\rОтправляемое сообщение: \n\rТема: Тема, ответ\n\rТекст: "
                                                 "[b]текст[/b]\n\r")
             + (c.offered ? QStringLiteral("Удалить сообщение?") : QString());
-        EXPECT_EQ(box.Text, expected) << c.code;
-        EXPECT_EQ(box.Offered, c.offered ? UiHost::Buttons::YesNo : UiHost::Buttons::Ok);
-        EXPECT_EQ(box.Default, c.offered ? UiHost::Button::No : UiHost::Button::Ok);
+        EXPECT_EQ(box.text, expected) << c.code;
+        EXPECT_EQ(box.buttons, c.offered ? UiHost::Buttons::YesNo : UiHost::Buttons::Ok);
+        EXPECT_EQ(box.defaultButton, c.offered ? UiHost::Button::No : UiHost::Button::Ok);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where id = %1").arg(local)).toInt(),
                   c.deleted ? 0 : 1)
             << c.code;
         --local;
     }
     // What stayed unsent goes at the next refresh.
-    ui_.Boxes.clear();
+    ui_.ClearBoxes();
     EXPECT_TRUE(engine_.RefreshMessages());
-    EXPECT_TRUE(ui_.Boxes.empty());
+    EXPECT_TRUE(ui_.Boxes().empty());
     EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where is_answer = 'T'")).toInt(), 0);
 }
 
@@ -144,8 +144,8 @@ TEST_F(SyncTest, OutdatedClientPostsNothingAndRebuildsThePage)
     forum_.SetVersion(QStringLiteral("2.4"));
     AddUnsent(-2, 0, -2, QStringLiteral("Тема"), QStringLiteral("t"), Minutes(1));
     EXPECT_FALSE(engine_.RefreshMessages());
-    ASSERT_EQ(ui_.Boxes.size(), 1u);
-    EXPECT_EQ(ui_.Boxes[0].Text, QStringLiteral("Версия клиента устарела - обновите пожалуйста."));
+    ASSERT_EQ(ui_.Boxes().size(), 1u);
+    EXPECT_EQ(ui_.Boxes()[0].text, QStringLiteral("Версия клиента устарела - обновите пожалуйста."));
     EXPECT_EQ(board_.Builds, std::vector<int>{0});
     EXPECT_EQ(CountRequests("post_message.pl"), 0);
     EXPECT_EQ(CountRequests("get_messages.pl"), 0);

@@ -51,12 +51,12 @@ TEST_F(SyncTest, TheRefreshGuardSpansEachCommandAndKeepsRefreshesOut)
             nested.push_back(engine_.SendAndReceive());
             nested.push_back(engine_.RefreshMessages());
             lastTurnAfter = server_.Requests().empty() ? QByteArray() : server_.Requests().back().path;
-            ui_.OnNextEvents = turn;
+            ui_.AtNextEvents(turn);
         };
-        ui_.OnNextEvents = turn;
+        ui_.AtNextEvents(turn);
 
         c.run();
-        ui_.OnNextEvents = nullptr;
+        ui_.AtNextEvents(nullptr);
 
         EXPECT_FALSE(held.empty());
         EXPECT_EQ(std::count(held.cbegin(), held.cend(), false), 0);

@@ -99,7 +99,7 @@ TEST_F(SyncTest, NoRefreshStartsInsideAnother)
     board_.Minimised = true;
     std::optional<bool> nested;
     // The tray's "Обновить" arrives while the automatic refresh posts.
-    ui_.OnNextEvents = [&] { nested = engine_.SendAndReceive(); };
+    ui_.AtNextEvents([&] { nested = engine_.SendAndReceive(); });
 
     engine_.AutoRefreshStep();
 

@@ -23,15 +23,15 @@ TEST_F(SyncTest, ClientVersionCheckAcceptsTheSameOrAnOlderServerVersion)
         {"<html>Not found</html>", false, unreachable},
     };
     for (const auto& c : cases) {
-        ui_.Boxes.clear();
+        ui_.ClearBoxes();
         server_.SetRawReply("/cgi-bin/board/client/version.pl", {200, "text/plain", c.reply, {}});
         EXPECT_EQ(CheckClientVersion(settings_, inet_, ui_, {}), c.accepted) << c.reply.toStdString();
         if (c.box.isEmpty()) {
-            EXPECT_TRUE(ui_.Boxes.empty()) << c.reply.toStdString();
+            EXPECT_TRUE(ui_.Boxes().empty()) << c.reply.toStdString();
         } else {
-            ASSERT_EQ(ui_.Boxes.size(), 1u) << c.reply.toStdString();
-            EXPECT_EQ(ui_.Boxes[0].Text, c.box);
-            EXPECT_EQ(ui_.Boxes[0].Kind, UiHost::BoxKind::Error);
+            ASSERT_EQ(ui_.Boxes().size(), 1u) << c.reply.toStdString();
+            EXPECT_EQ(ui_.Boxes()[0].text, c.box);
+            EXPECT_EQ(ui_.Boxes()[0].kind, UiHost::BoxKind::Error);
         }
     }
     const auto asked = RequestsTo("version.pl");
@@ -41,8 +41,8 @@ TEST_F(SyncTest, ClientVersionCheckAcceptsTheSameOrAnOlderServerVersion)
 
     // An empty reply: the transport has spoken already, nothing more is shown.
     server_.Stop();
-    ui_.Boxes.clear();
+    ui_.ClearBoxes();
     EXPECT_FALSE(CheckClientVersion(settings_, inet_, ui_, {}));
-    ASSERT_EQ(ui_.Boxes.size(), 1u);
-    EXPECT_EQ(ui_.Boxes[0].Text, QStringLiteral("Невозможно соединиться с сервером!"));
+    ASSERT_EQ(ui_.Boxes().size(), 1u);
+    EXPECT_EQ(ui_.Boxes()[0].text, QStringLiteral("Невозможно соединиться с сервером!"));
 }

@@ -5,15 +5,13 @@
 #include "ProgressPrinter.h"
 #include "SyncOptions.h"
 
-#include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/SettingsFile.h"
 #include "core/app/SettingsPaths.h"
 #include "core/app/SingleInstanceGuard.h"
+#include "core/session/ClientFolders.h"
+#include "core/session/Session.h"
 #include "core/session/StartUp.h"
-#include "core/board/ImageCache.h"
-#include "core/board/ImageCacheFolder.h"
-#include "core/net/UnitInet.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/SettingsRow.h"
 #include "core/sync/SyncEngine.h"
@@ -76,9 +74,11 @@ int main(int argc, char** argv)
         return kAnotherInstance;
     }
 
-    const PlatformPaths paths = ClientPaths(options->SettingsFile);
-    const QString settingsFile = SettingsFilePath(paths);
-    ClientSettings settings;
+    HeadlessUiHost ui(options->FirstDate);
+    HeadlessBoard board;
+    Session session(ClientFolders(ClientPaths(options->SettingsFile)), ui, board);
+    ClientSettings& settings = session.Settings();
+    const QString& settingsFile = session.Folders().SettingsFile;
     try {
         HeadlessSettingsWindow window;
         LoadSettings(settings, window, settingsFile);
@@ -88,10 +88,9 @@ int main(int argc, char** argv)
         return kBadSetup;
     }
 
-    HeadlessUiHost ui(options->FirstDate);
-    TCDM cdm;
+    TCDM& cdm = session.Data();
     try {
-        if (!ConnectDatabase(cdm, settings, ui, paths) || !CheckDatabaseVersion(cdm, ui))
+        if (!session.Start() || !CheckDatabaseVersion(cdm, ui))
             return kBadSetup;
     } catch (const std::exception& e) {
         Complain(QStringLiteral("cannot open the database in ") + settings.DBPath + QStringLiteral(": ")
@@ -99,11 +98,7 @@ int main(int argc, char** argv)
         return kBadSetup;
     }
 
-    ActivityState activity;
-    UnitInet inet(settings, ui);
-    ImageCache images(cdm, settings, inet, ui, ImageCacheFolderFor(settingsFile));
-    HeadlessBoard board;
-    SyncEngine engine(settings, cdm, ui, activity, inet, images, board);
+    SyncEngine& engine = session.Sync();
     ProgressPrinter printer(engine.Status());
 
     bool completed = false;

@@ -161,22 +161,35 @@ void SaveSettings(const ClientSettings& settings, const SettingsWindow& window, 
 
 void ReadDatabaseSettings(ClientSettings& settings, const PlatformPaths& paths)
 {
-    const ClientSettings defaults;
+    ReadDatabaseLogin(settings, SettingsFilePath(paths));
+    settings.DBPath = DatabaseFolderFor(paths);
+}
+
+QString DatabaseFolderFor(const PlatformPaths& paths)
+{
     const QString file = SettingsFilePath(paths);
     DatabaseFolderInputs inputs;
     inputs.SettingsFileExists = QFileInfo::exists(file);
     inputs.ExecutableDir = QFileInfo(paths.executable).absolutePath();
     inputs.AppDataFolder = paths.appDataFolder;
-    settings.DBUser = defaults.DBUser;
-    settings.DBPassword = defaults.DBPassword;
     if (inputs.SettingsFileExists) {
         const IniFile ini(file);
         inputs.StoredFolder = ini.ReadString(kDBPath, QStringLiteral("Database"),
                                              WithTrailingSeparator(inputs.ExecutableDir) + QStringLiteral("DB/"));
-        settings.DBUser = ini.ReadString(kDBPath, QStringLiteral("User"), defaults.DBUser);
-        settings.DBPassword = ReadScrambled(ini, kDBPath, QStringLiteral("Password"), defaults.DBPassword);
     }
-    settings.DBPath = ChooseDatabaseFolder(inputs);
+    return ChooseDatabaseFolder(inputs);
+}
+
+void ReadDatabaseLogin(ClientSettings& settings, const QString& file)
+{
+    const ClientSettings defaults;
+    settings.DBUser = defaults.DBUser;
+    settings.DBPassword = defaults.DBPassword;
+    if (!QFileInfo::exists(file))
+        return;
+    const IniFile ini(file);
+    settings.DBUser = ini.ReadString(kDBPath, QStringLiteral("User"), defaults.DBUser);
+    settings.DBPassword = ReadScrambled(ini, kDBPath, QStringLiteral("Password"), defaults.DBPassword);
 }
 
 } // namespace brevanto

@@ -24,4 +24,9 @@ void SaveSettings(const ClientSettings& settings, const SettingsWindow& window,
 // not empty ends with a separator.
 void ReadDatabaseSettings(ClientSettings& settings, const PlatformPaths& paths = PlatformPaths::Current());
 
+// The two halves of ReadDatabaseSettings: the folder of "auto.gdb" by the rules above, and the
+// database login (DBUser, DBPassword) from the file's "DBPath" section, the defaults without it.
+[[nodiscard]] QString DatabaseFolderFor(const PlatformPaths& paths);
+void ReadDatabaseLogin(ClientSettings& settings, const QString& file);
+
 } // namespace brevanto

@@ -38,9 +38,14 @@ std::optional<Version> ReadStoredVersion(TCDM& cdm)
 bool ConnectDatabase(TCDM& cdm, ClientSettings& settings, UiHost& ui, const PlatformPaths& paths)
 {
     ReadDatabaseSettings(settings, paths);
-    const QString path = settings.DBPath + DatabaseFileName();
+    return OpenDatabase(cdm, settings.DBPath, settings, ui);
+}
+
+bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settings, UiHost& ui)
+{
+    const QString path = folder + DatabaseFileName();
     cdm.Close();
-    if (!TryOpen(cdm, path, settings) && !TryOpen(cdm, LocalServerDatabaseName(settings.DBPath), settings)) {
+    if (!TryOpen(cdm, path, settings) && !TryOpen(cdm, LocalServerDatabaseName(folder), settings)) {
         ui.ShowMessage(QStringLiteral("Невозможно установить соединение с базой данных"));
         return false;
     }

@@ -14,6 +14,11 @@ class UiHost;
 [[nodiscard]] bool ConnectDatabase(TCDM& cdm, ClientSettings& settings, UiHost& ui,
                                    const PlatformPaths& paths = PlatformPaths::Current());
 
+// Opens "auto.gdb" in the folder (empty or ending with a separator) with the record's database
+// login, in-process, then through a server on this machine, and prepares the shared queries.
+// False when the database cannot be used; the member has been told why.
+[[nodiscard]] bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settings, UiHost& ui);
+
 // True when this client may use the open database; otherwise the member has been told why.
 [[nodiscard]] bool CheckDatabaseVersion(TCDM& cdm, UiHost& ui);
 

@@ -7,13 +7,16 @@
 
 namespace brevanto {
 
-QString GetNextLogPath()
+QString GetNextLogPath(const QString& logFolder)
 {
-    return QDir::current().filePath(QStringLiteral("getnext.log"));
+    return QDir(logFolder).filePath(QStringLiteral("getnext.log"));
 }
 
-void AppendGetNextLog(const QString& error, int id, const QString& rawBlock)
+void AppendGetNextLog(const QString& logFolder, const QString& error, int id, const QString& rawBlock)
 {
+    // Without a folder there is nowhere to write: never the current directory.
+    if (logFolder.isEmpty())
+        return;
     const QString rule = QStringLiteral("--------");
     QString entry;
     entry += error + u'\n';
@@ -22,7 +25,7 @@ void AppendGetNextLog(const QString& error, int id, const QString& rawBlock)
     entry += rawBlock + u'\n';
     entry += rule + u'\n';
 
-    QFile file(GetNextLogPath());
+    QFile file(GetNextLogPath(logFolder));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     file.write(win1251::EncodeForLog(entry));

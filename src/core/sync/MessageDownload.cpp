@@ -22,6 +22,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace brevanto {
 namespace {
 
@@ -51,6 +53,7 @@ MessageDownload::MessageDownload(const SyncContext& context, BookmarkSync& bookm
     , settingsRow_(context.Cdm)
     , messages_(context.Cdm)
     , storedBookmarks_(context.Cdm)
+    , logFolder_(context.LogFolder)
 {
 }
 
@@ -139,7 +142,7 @@ RMessageRead MessageDownload::ReadNextMessage(ReplyReader& reader, int mark)
         }
     }
     if (read.Result == RMessageRead::Kind::Unreadable)
-        AppendGetNextLog(read.Error, read.Record.Id, DecodeServerText(read.RawBlock));
+        AppendGetNextLog(logFolder_, read.Error, read.Record.Id, DecodeServerText(read.RawBlock));
     return read;
 }
 

@@ -68,6 +68,7 @@ private:
     SettingsRow settingsRow_;
     MessageStore messages_;
     BookmarkStore storedBookmarks_;
+    QString logFolder_;
 
     QList<qint32> missingThemes_;
 };

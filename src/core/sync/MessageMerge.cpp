@@ -182,7 +182,7 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
     const QByteArray rest = reader.RemainingText();
     const qsizetype open = rest.indexOf("<MSG>");
     if (open >= 0)
-        AppendGetNextLog(QStringLiteral("The reply ends inside a message block"), 0,
+        AppendGetNextLog(logFolder_, QStringLiteral("The reply ends inside a message block"), 0,
                          DecodeServerText(rest.mid(open, kLoggedTail)));
 }
 

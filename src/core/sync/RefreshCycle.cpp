@@ -16,7 +16,7 @@
 namespace brevanto {
 
 SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
-                       ImageCache& images, SyncBoard& board, QObject* parent)
+                       ImageCache& images, SyncBoard& board, QString logFolder, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , ui_(ui)
@@ -24,7 +24,7 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
     , inet_(inet)
     , board_(board)
     , status_(new SyncStatus(this))
-    , context_{settings, cdm, ui, activity, inet, images, board, *status_, refreshing_}
+    , context_{settings, cdm, ui, activity, inet, images, board, *status_, refreshing_, std::move(logFolder)}
     , readMarks_(context_)
     , bookmarks_(context_)
     , download_(context_, bookmarks_, readMarks_)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace brevanto {
 
 struct ClientSettings;
@@ -24,6 +26,7 @@ struct SyncContext final {
     SyncBoard& Board;
     SyncStatus& Status;
     RefreshGuard& Refreshing;
+    QString LogFolder; // where getnext.log is written
 };
 
 } // namespace brevanto

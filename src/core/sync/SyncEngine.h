@@ -30,8 +30,9 @@ class UiHost;
 class SyncEngine final : public QObject {
     Q_OBJECT
 public:
+    // logFolder: where getnext.log is written.
     SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, UnitInet& inet,
-               ImageCache& images, SyncBoard& board, QObject* parent = nullptr);
+               ImageCache& images, SyncBoard& board, QString logFolder, QObject* parent = nullptr);
     ~SyncEngine() override;
 
     [[nodiscard]] SyncStatus& Status() const { return *status_; }

@@ -3,6 +3,7 @@
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/SettingsFile.h"
+#include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "gui/app/StatusPanels.h"
 #include "core/app/UiHost.h"
@@ -32,13 +33,14 @@
 
 namespace brevanto {
 
-TfmMain::TfmMain(ClientSettings& settings, TCDM& cdm, UiHost& ui, QWidget* parent)
+TfmMain::TfmMain(Session& session, QWidget* parent)
     : QMainWindow(parent)
-    , settings_(settings)
-    , cdm_(cdm)
-    , ui_(ui)
-    , rvsMsg_(std::make_unique<MarkupStyleSet>(settings.FontSize))
-    , activity_(new ActivityState(this))
+    , session_(session)
+    , settings_(session.Settings())
+    , cdm_(session.Data())
+    , ui_(session.Ui())
+    , rvsMsg_(std::make_unique<MarkupStyleSet>(settings_.FontSize))
+    , activity_(&session.Activity())
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(DesignedCaption());
@@ -201,7 +203,7 @@ void TfmMain::FormCreate()
     activity_->Set(Activity::Idle);
     if (!CheckDatabaseVersion(cdm_, ui_))
         return;
-    LoadSettings(settings_, *this);
+    LoadSettings(settings_, *this, session_.Folders().SettingsFile);
     startUpSucceeded_ = true;
     board_ = new BoardView(*this, BoardSurfaces{tvBoard_, laSubj_, meMsgText_});
 }
@@ -246,14 +248,14 @@ void TfmMain::FormClose()
     }
     // A settings file that cannot be written is reported like any other error; the program
     // still ends, since the database is closed already.
-    SaveSettings(settings_, *this);
+    SaveSettings(settings_, *this, session_.Folders().SettingsFile);
 }
 
 void TfmMain::aInvisibleModeExecute()
 {
     settings_.Invisible = !settings_.Invisible;
     SetInvisibleLabelVisible(settings_.Invisible);
-    SaveSettings(settings_, *this);
+    SaveSettings(settings_, *this, session_.Folders().SettingsFile);
 }
 
 bool TfmMain::AutoRefreshChecked() const { return cbAutoRefresh_->isChecked(); }

@@ -19,6 +19,7 @@ namespace brevanto {
 class ActivityState;
 class BoardView;
 class MarkupStyleSet;
+class Session;
 class StatusPanels;
 class TCDM;
 class UiHost;
@@ -31,12 +32,13 @@ class TfmMain final : public QMainWindow, public SettingsWindow {
     Q_OBJECT
 public:
     // Creating the window checks the database's version and loads the settings file.
-    TfmMain(ClientSettings& settings, TCDM& cdm, UiHost& ui, QWidget* parent = nullptr);
+    explicit TfmMain(Session& session, QWidget* parent = nullptr);
     ~TfmMain() override;
 
     // False when the database cannot be used: the program must end without saving anything.
     [[nodiscard]] bool StartUpSucceeded() const { return startUpSucceeded_; }
 
+    [[nodiscard]] Session& AppSession() const { return session_; }
     [[nodiscard]] ClientSettings& Settings() const { return settings_; }
     [[nodiscard]] TCDM& Cdm() const { return cdm_; }
     [[nodiscard]] UiHost& Ui() const { return ui_; }
@@ -93,6 +95,7 @@ private:
     void FormClose();
     void aInvisibleModeExecute();
 
+    Session& session_;
     ClientSettings& settings_;
     TCDM& cdm_;
     UiHost& ui_;

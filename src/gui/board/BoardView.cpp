@@ -2,7 +2,6 @@
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
-#include "core/app/SettingsPaths.h"
 #include "gui/app/StatusPanels.h"
 #include "gui/app/TfmMain.h"
 #include "gui/board/BoardActions.h"
@@ -15,13 +14,12 @@
 #include "core/board/PageModel.h"
 #include "core/board/SelectionReading.h"
 #include "core/board/ImageCache.h"
-#include "core/board/ImageCacheFolder.h"
 #include "gui/board/MessagePane.h"
 #include "gui/board/RefreshCommands.h"
 #include "gui/board/ThemeStateCommands.h"
 #include "gui/board/TrayController.h"
 #include "gui/board/UnreadCounter.h"
-#include "core/net/UnitInet.h"
+#include "core/session/Session.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 
@@ -39,9 +37,7 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     : QObject(&window)
     , window_(window)
     , store_(std::make_unique<BoardStore>(window.Cdm()))
-    , inet_(std::make_unique<UnitInet>(window.Settings(), window.Ui()))
-    , images_(std::make_unique<ImageCache>(window.Cdm(), window.Settings(), *inet_, window.Ui(),
-                                           ImageCacheFolderFor(SettingsFilePath())))
+    , images_(&window.AppSession().Images())
 {
     ClientSettings& settings = window.Settings();
     actions_ = new BoardActions(&window);
@@ -58,7 +54,7 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     pane_ = new MessagePane(*store_, settings, window.rvsMsg(), *selection_, surfaces.laSubj, surfaces.meMsgText,
                             *actions_, this);
     connect(pane_, &MessagePane::FontSizeStepped, tree_, &BoardTreeView::StepFontSize);
-    pane_->SetImageCache(images_.get(), images_->Folder());
+    pane_->SetImageCache(images_, images_->Folder());
     ConnectCommandEnabling();
     page_ = new BoardPage(*model_, *tree_, *selection_, settings, window.WindowActivity(), lePageNumber_,
                           window.sbMain()->ProgressBar(), *actions_, *counter_, this);
@@ -67,7 +63,7 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     themeState_ = new ThemeStateCommands(*model_, *selection_, *tree_, *page_, *actions_, *counter_, this);
     tray_ = new TrayController(settings, *counter_, &window, window, this);
     refresh_ = new RefreshCommands(*actions_, &window, this);
-    sync_ = new SyncEngine(settings, window.Cdm(), window.Ui(), window.WindowActivity(), *inet_, *images_, *this, this);
+    sync_ = &window.AppSession().Sync();
     ConnectSync();
 
     connect(&window, &TfmMain::BoardTabChanged, page_, &BoardPage::pcBoardChange);

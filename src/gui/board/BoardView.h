@@ -28,7 +28,6 @@ class SyncEngine;
 class TfmMain;
 class ThemeStateCommands;
 class TrayController;
-class UnitInet;
 class UnreadCounter;
 
 // The window's widgets the board renders into, handed over once when the board is made.
@@ -86,8 +85,7 @@ private:
 
     TfmMain& window_;
     std::unique_ptr<BoardStore> store_;
-    std::unique_ptr<UnitInet> inet_;
-    std::unique_ptr<ImageCache> images_;
+    ImageCache* images_ = nullptr;
     BoardActions* actions_ = nullptr;
     QToolBar* tbNavigation_ = nullptr;
     QToolBar* tbNetwork_ = nullptr;

@@ -1,0 +1,33 @@
+#include "core/session/Session.h"
+
+#include "core/app/DatabaseLocation.h"
+#include "core/app/SettingsFile.h"
+#include "core/board/ImageCache.h"
+#include "core/session/StartUp.h"
+#include "core/store/CommonDataModule.h"
+#include "core/sync/SyncEngine.h"
+
+#include <utility>
+
+namespace brevanto {
+
+Session::Session(SessionFolders folders, UiHost& ui, SyncBoard& board, UnitInet::ConnectAttempt attempt)
+    : folders_(std::move(folders))
+    , ui_(ui)
+    , cdm_(std::make_unique<TCDM>())
+    , inet_(settings_, ui_, std::move(attempt))
+    , images_(std::make_unique<ImageCache>(*cdm_, settings_, inet_, ui_, WithTrailingSeparator(folders_.Images)))
+    , sync_(std::make_unique<SyncEngine>(settings_, *cdm_, ui_, activity_, inet_, *images_, board, folders_.Logs))
+{
+}
+
+Session::~Session() = default;
+
+bool Session::Start()
+{
+    ReadDatabaseLogin(settings_, folders_.SettingsFile);
+    settings_.DBPath = WithTrailingSeparator(folders_.Database);
+    return OpenDatabase(*cdm_, settings_.DBPath, settings_, ui_);
+}
+
+} // namespace brevanto

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/app/Activity.h"
+#include "core/app/ClientSettings.h"
+#include "core/app/SessionFolders.h"
+#include "core/net/UnitInet.h"
+
+#include <memory>
+
+namespace brevanto {
+
+class ImageCache;
+class SyncBoard;
+class SyncEngine;
+class TCDM;
+class UiHost;
+
+// One run of the client put together in one place: the settings, the data module, the activity,
+// the transport, the picture cache and the synchronisation, made in that order and destroyed in
+// reverse. The window, brevanto-sync, the benchmarks, the fuzz targets and the test fixtures each
+// build one and pass it on; what differs between them (the UI host, the board, the folders) is
+// handed in. The settings record is left as the builder fills it; the database opens at Start.
+class Session final {
+public:
+    // attempt: the transport's first connection attempt (see UnitInet).
+    Session(SessionFolders folders, UiHost& ui, SyncBoard& board, UnitInet::ConnectAttempt attempt = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens "auto.gdb" in the database folder with the login of the settings file's "DBPath"
+    // section and prepares the shared queries. False when the database cannot be used; the
+    // member has been told why.
+    [[nodiscard]] bool Start();
+
+    [[nodiscard]] const SessionFolders& Folders() const { return folders_; }
+    [[nodiscard]] UiHost& Ui() const { return ui_; }
+    [[nodiscard]] ClientSettings& Settings() { return settings_; }
+    [[nodiscard]] TCDM& Data() { return *cdm_; }
+    [[nodiscard]] ActivityState& Activity() { return activity_; }
+    [[nodiscard]] UnitInet& Inet() { return inet_; }
+    [[nodiscard]] ImageCache& Images() { return *images_; }
+    [[nodiscard]] SyncEngine& Sync() { return *sync_; }
+
+private:
+    const SessionFolders folders_;
+    UiHost& ui_;
+    ClientSettings settings_;
+    std::unique_ptr<TCDM> cdm_;
+    ActivityState activity_;
+    UnitInet inet_;
+    std::unique_ptr<ImageCache> images_;
+    std::unique_ptr<SyncEngine> sync_;
+};
+
+} // namespace brevanto

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/app/UiHost.h"
+
+namespace brevanto {
+
+// The UI host of runs nobody watches (benchmarks, fuzz targets): every box gets its default
+// button, every date prompt is cancelled, the cursor is ignored and the event queue runs when
+// asked. Box texts go to standard error when echoed, so that a benchmark shows why it slowed.
+class SilentUiHost final : public UiHost {
+public:
+    enum class Echo { None, BoxTexts };
+
+    explicit SilentUiHost(Echo echo = Echo::None) : echo_(echo) {}
+
+    Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
+                      Button defaultButton) override;
+    std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
+    void SetBusyCursor(bool busy) override;
+    void ProcessEvents(bool excludeUserInput) override;
+
+private:
+    Echo echo_;
+};
+
+} // namespace brevanto
