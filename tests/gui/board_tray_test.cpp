@@ -161,7 +161,7 @@ TEST_F(BoardTray, RefreshCommandBringsMessagesAndACloseWaitsForIt)
     Actions().aNetworkRefreshMessages->trigger();
     EXPECT_TRUE(visibleAfterRefresh) << "the close waited for the refresh";
     EXPECT_NE(Line(second), nullptr);
-    EXPECT_FALSE(window->lblOnBoard()->text().isEmpty());
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("lblOnBoard"))->text().isEmpty());
     EXPECT_TRUE(window->sbMain()->PanelText(4).startsWith(QStringLiteral("Обновлено в ")));
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible()) << "and came once it had ended";

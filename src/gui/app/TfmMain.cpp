@@ -53,6 +53,16 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
     FormCreate();
 }
 
+void TfmMain::ShowOnBoard(const QString& names)
+{
+    lblOnBoard_->setText(names);
+}
+
+void TfmMain::ShowBirthDays(const QString& text)
+{
+    lblBirthDays_->setText(text);
+}
+
 TfmMain::~TfmMain() = default;
 
 QString TfmMain::DesignedCaption()

@@ -51,10 +51,11 @@ public:
     [[nodiscard]] BoardView* Board() const { return board_; }
 
     [[nodiscard]] ActivityState& WindowActivity() const { return *activity_; }
-    // The status panels and the labels the synchronisation writes to.
+    // The status panels the board and the synchronisation write to.
     [[nodiscard]] StatusPanels* sbMain() const { return sbMain_; }
-    [[nodiscard]] QLabel* lblOnBoard() const { return lblOnBoard_; }
-    [[nodiscard]] QLabel* lblBirthDays() const { return lblBirthDays_; }
+    // The members present and today's birthdays, as the last refresh reported them.
+    void ShowOnBoard(const QString& names);
+    void ShowBirthDays(const QString& text);
 
     // The designed caption, kept until an activity that changes it ends.
     static QString DesignedCaption();

@@ -91,8 +91,8 @@ void BoardView::ConnectSync()
         panels->ProgressBar()->setMaximum(std::max(1, maximum));
         panels->ProgressBar()->setValue(std::clamp(position, 0, std::max(1, maximum)));
     });
-    connect(&status, &SyncStatus::OnBoardChanged, window_.lblOnBoard(), &QLabel::setText);
-    connect(&status, &SyncStatus::BirthDaysChanged, window_.lblBirthDays(), &QLabel::setText);
+    connect(&status, &SyncStatus::OnBoardChanged, &window_, &TfmMain::ShowOnBoard);
+    connect(&status, &SyncStatus::BirthDaysChanged, &window_, &TfmMain::ShowBirthDays);
 }
 
 void BoardView::ConnectCommandEnabling()
