@@ -35,7 +35,9 @@ TEST_F(SyncTest, DownloadResultTellsWhetherItRanAndCompleted)
         {"merge failed",
          "ID=1",
          [&] {
-             server_.SetRawReply(kMessages, {200, "text/plain", "<CMSG><ID>5</ID><MID>1 OR 1=1</MID><TYPE>D</TYPE></CMSG>", {}});
+             // The second piece of news names a bookmark the first has just stored.
+             const QByteArray news = "<BM><ID>4</ID><MID></MID><TID>1</TID><DESCR>d</DESCR></BM>";
+             server_.SetRawReply(kMessages, {200, "text/plain", news + news, {}});
          },
          true, false, 2},
     };

@@ -54,7 +54,7 @@ TEST_F(SyncTest, MalformedRepliesEndWithAClearMessageAndAnIntactStore)
         {"sql in a number", [&] { server_.SetRawReply(kMessages, {200, "text/plain", Block("18; DELETE FROM MESSAGES", good) + Block("19", good), {}}); },
          QStringLiteral("is not a valid integer value"), {19}},
         {"sql in a change record", [&] { server_.SetRawReply(kMessages, {200, "text/plain", "<CMSG><ID>5</ID><MID>1 OR 1=1</MID><TYPE>D</TYPE></CMSG>" + Block("20", good), {}}); },
-         QStringLiteral("Обновление базы сообщений не завершилось. Попробуйте еще раз.\n\n'1 OR 1=1' is not a valid integer value"), {}},
+         QStringLiteral("'1 OR 1=1' is not a valid integer value"), {20}},
         {"sql in a bookmark number", [&] { server_.SetRawReply(kMessages, {200, "text/plain", "<BM><ID>1; DROP TABLE BOOKMARKS</ID><DESCR>d</DESCR></BM>", {}}); },
          QStringLiteral("is not a valid integer value"), {}},
     };

@@ -83,9 +83,8 @@ TEST_F(MergeUnitTest, BookmarkNewsCommitTogetherAndAFailedOneLeavesTheEarlierPen
         int visible;    // bookmark rows this connection sees
     } cases[] = {
         {"every piece of news arrives", BookmarkBlock(4, "a") + BookmarkBlock(6, "b"), 0, 2, 2},
-        // DESCR holds 250 characters: the second row cannot be stored.
-        {"a failure half-way leaves the earlier news pending", BookmarkBlock(8, "c") + BookmarkBlock(9, QByteArray(300, 'd')),
-         1, 2, 3},
+        // The second piece of news is new again under the number the first has just stored.
+        {"a failure half-way leaves the earlier news pending", BookmarkBlock(8, "c") + BookmarkBlock(8, "d"), 1, 2, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

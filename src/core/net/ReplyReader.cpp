@@ -97,6 +97,8 @@ qint32 ReplyReader::ReadMark()
 std::optional<RChangeRecord> ReplyReader::NextChange()
 {
     const QByteArray block = cursor_.Extract("CMSG");
+    lastTag_ = "CMSG";
+    lastBlock_ = block;
     if (block.isEmpty())
         return std::nullopt;
     return ReadChange(block);
@@ -137,9 +139,27 @@ QString ReplyReader::ReadBirthdays()
 std::optional<RBookmarkNews> ReplyReader::NextBookmark()
 {
     const QByteArray block = cursor_.Extract("BM");
+    lastTag_ = "BM";
+    lastBlock_ = block;
     if (block.isEmpty())
         return std::nullopt;
     return ReadBookmark(block);
+}
+
+RTakenBlock ReplyReader::LastBlock() const
+{
+    RTakenBlock taken;
+    if (lastTag_.isEmpty())
+        return taken;
+    taken.Raw = "<" + lastTag_ + ">" + lastBlock_ + "</" + lastTag_ + ">";
+    QByteArray block = lastBlock_;
+    const std::optional<qint32> id = TryParseServerInt(ExtractTag("ID", block));
+    taken.Id = id.value_or(0);
+    if (lastTag_ == "CMSG")
+        taken.ChangeId = id;
+    else if (!ExtractTag("CT", block).isEmpty())
+        taken.ChangeId = TryParseServerInt(ExtractTag("CID", block));
+    return taken;
 }
 
 QByteArray ReplyReader::RemainingText() const

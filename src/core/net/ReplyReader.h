@@ -40,12 +40,18 @@ public:
     // block with a number that is not an integer (an empty ID or, with CT given, CID included).
     [[nodiscard]] std::optional<RBookmarkNews> NextBookmark();
 
+    // The block the last NextChange or NextBookmark took out, so that one that raised can be
+    // logged and skipped: the reader has moved past it already.
+    [[nodiscard]] RTakenBlock LastBlock() const;
+
     // What is left of the reply.
     [[nodiscard]] QByteArray RemainingText() const;
 
 private:
     TagCursor cursor_;
     bool messagesEnded_ = false;
+    QByteArray lastTag_;
+    QByteArray lastBlock_;
 };
 
 } // namespace brevanto

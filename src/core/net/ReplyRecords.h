@@ -64,4 +64,12 @@ struct RBookmarkNews final {
     std::optional<qint32> ChangeId;
 };
 
+// A CMSG or BM block taken out of a reply, as far as its numbers can be read on their own: what
+// a merge that skips an unreadable block logs and counts past.
+struct RTakenBlock final {
+    QByteArray Raw;                  // "<CMSG>" ... "</CMSG>" or "<BM>" ... "</BM>"
+    qint32 Id = 0;                   // "ID" when it is an integer, else 0
+    std::optional<qint32> ChangeId;  // a CMSG's "ID"; a BM's "CID" when "CT" is not empty
+};
+
 } // namespace brevanto

@@ -73,13 +73,16 @@ bool BookmarkSync::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeI
         break;
     }
 
-    if (!news.ChangeId)
-        return true;
-    if (*news.ChangeId > bookmarkChangeId) {
-        settingsRow_.SetLastChangedBookmarkId(*news.ChangeId);
-        bookmarkChangeId = *news.ChangeId;
-    }
+    CountChange(news.ChangeId, bookmarkChangeId);
     return true;
+}
+
+void BookmarkSync::CountChange(std::optional<qint32> changeId, int& bookmarkChangeId)
+{
+    if (changeId && *changeId > bookmarkChangeId) {
+        settingsRow_.SetLastChangedBookmarkId(*changeId);
+        bookmarkChangeId = *changeId;
+    }
 }
 
 BookmarkSyncResult BookmarkSync::SyncBookmarks()

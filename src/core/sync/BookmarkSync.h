@@ -28,6 +28,9 @@ public:
     explicit BookmarkSync(const SyncContext& context);
 
     bool MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeId);
+    // Raises the stored bookmark change number to changeId when that is higher; a piece of news
+    // that is skipped is counted past this way, so that the server does not send it again.
+    void CountChange(std::optional<qint32> changeId, int& bookmarkChangeId);
     // Sends the local changes; does not run while other work holds the window.
     BookmarkSyncResult SyncBookmarks();
 

@@ -24,6 +24,7 @@ struct SyncContext;
 class ActivityState;
 class BookmarkSync;
 class ImageCache;
+class ProtocolError;
 class ReadMarks;
 class ReplyReader;
 class SyncStatus;
@@ -54,6 +55,8 @@ private:
     void MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark, UnitOfWork& merge,
                        qint32& lastReadId, bool& ok);
     void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
+    // Logs the CMSG or BM block the reader could not read and gives what could be read of it.
+    [[nodiscard]] RTakenBlock LogTakenBlock(const ReplyReader& reader, const ProtocolError& error);
     [[nodiscard]] QByteArray DownloadRequest(const QByteArray& selector, int& bookmarkChangeId);
 
     ClientSettings& settings_;

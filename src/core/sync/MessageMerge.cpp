@@ -3,6 +3,7 @@
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
+#include "core/net/ProtocolError.h"
 #include "core/net/ReplyReader.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
@@ -26,7 +27,24 @@ QString NameList(QString names)
     return names.replace(u',', QStringLiteral(", "));
 }
 
+// GROUP_NAME and DESCR hold 100 and 250 characters: a longer value could never be stored.
+QString OverLongBookmark(const RBookmarkNews& news)
+{
+    if (news.Descr.size() > 250)
+        return QStringLiteral("DESCR is longer than 250 characters");
+    if (news.Group.size() > 100)
+        return QStringLiteral("GROUP is longer than 100 characters");
+    return {};
+}
+
 } // namespace
+
+RTakenBlock MessageDownload::LogTakenBlock(const ReplyReader& reader, const ProtocolError& error)
+{
+    RTakenBlock taken = reader.LastBlock();
+    AppendGetNextLog(logFolder_, error.Message(), taken.Id, DecodeServerText(taken.Raw));
+    return taken;
+}
 
 // Looks theme roots up once each: a root found or stored during this merge stays stored until its
 // end, since change records, the only deletions, come before the messages.
@@ -121,7 +139,22 @@ void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
 
 void MessageDownload::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
 {
-    while (const std::optional<RChangeRecord> change = reader.NextChange()) {
+    while (true) {
+        std::optional<RChangeRecord> change;
+        try {
+            change = reader.NextChange();
+        } catch (const ProtocolError& error) {
+            // One record that cannot be read must not stop every later refresh: it is logged,
+            // and its change number, when readable, is counted past.
+            const RTakenBlock taken = LogTakenBlock(reader, error);
+            if (taken.ChangeId) {
+                settingsRow_.RaiseLastChangedMsgId(*taken.ChangeId);
+                merge.CommitPoint();
+            }
+            continue;
+        }
+        if (!change)
+            break;
         if (change->Type == RChangeRecord::Kind::Deleted)
             messages_.Delete(*change->MessageId);
         else if (change->Type == RChangeRecord::Kind::Updated && change->MessageId)
@@ -191,7 +224,24 @@ void MessageDownload::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)
     // An error raised by one piece of news leaves the earlier ones pending, as in the merge above.
     UnitOfWork news(cdm_.itMain, UnitOfWork::Unfinished::LeavePending);
     bool ok = false;
-    while (const std::optional<RBookmarkNews> bookmark = reader.NextBookmark()) {
+    while (true) {
+        std::optional<RBookmarkNews> bookmark;
+        try {
+            bookmark = reader.NextBookmark();
+        } catch (const ProtocolError& error) {
+            bookmarks_.CountChange(LogTakenBlock(reader, error).ChangeId, bookmarkChangeId);
+            ok = true;
+            continue;
+        }
+        if (!bookmark)
+            break;
+        if (const QString overLong = OverLongBookmark(*bookmark); !overLong.isEmpty()) {
+            const RTakenBlock taken = reader.LastBlock();
+            AppendGetNextLog(logFolder_, overLong, taken.Id, DecodeServerText(taken.Raw));
+            bookmarks_.CountChange(bookmark->ChangeId, bookmarkChangeId);
+            ok = true;
+            continue;
+        }
         ok = bookmarks_.MergeBookmark(*bookmark, bookmarkChangeId);
         if (!ok)
             break;
