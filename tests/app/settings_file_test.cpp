@@ -307,6 +307,41 @@ TEST_F(SettingsFileTest, WindowGeometryIsWrittenOnlyWhileTheWindowIsShown)
         CrLfLines({"[Window]", "Top=30", "Left=40", "Width=1200", "Height=900", "MessageHeight=300"})));
 }
 
+// A hand-edited age or interval outside its range is held to it in memory; the file keeps what
+// the member wrote unless the member sets another value.
+TEST_F(SettingsFileTest, AgeAndIntervalOutOfRangeAreHeldToItWhileTheFileKeepsThem)
+{
+    const struct {
+        const char* name;
+        const char* line;
+        int ClientSettings::*field;
+        int loaded;
+    } cases[] = {
+        {"age zero", "MaxThemeAge=0", &ClientSettings::MaxThemeAge, 1},
+        {"age negative", "MaxThemeAge=-5", &ClientSettings::MaxThemeAge, 1},
+        {"age beyond a year", "MaxThemeAge=400", &ClientSettings::MaxThemeAge, 365},
+        {"age in range", "MaxThemeAge=365", &ClientSettings::MaxThemeAge, 365},
+        {"interval zero", "AutoRefreshTimeOut=0", &ClientSettings::AutoRefreshTimeOut, 60000},
+        {"interval negative", "AutoRefreshTimeOut=-1", &ClientSettings::AutoRefreshTimeOut, 60000},
+        {"interval of a millisecond", "AutoRefreshTimeOut=1", &ClientSettings::AutoRefreshTimeOut, 60000},
+        {"interval of a minute", "AutoRefreshTimeOut=60000", &ClientSettings::AutoRefreshTimeOut, 60000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientSettings settings = Load(CrLfLines({"[Common]", c.line}));
+        EXPECT_EQ(settings.*c.field, c.loaded);
+
+        SaveSettings(settings, window, path);
+        EXPECT_TRUE(ReadBytes(path).contains(QByteArray(c.line) + "\r\n")) << ReadBytes(path).toStdString();
+
+        // A value the member chose is written as any other.
+        settings.*c.field = c.loaded + 1;
+        SaveSettings(settings, window, path);
+        const QByteArray key = QByteArray(c.line).split('=').front();
+        EXPECT_TRUE(ReadBytes(path).contains(key + '=' + QByteArray::number(c.loaded + 1) + "\r\n"));
+    }
+}
+
 TEST_F(SettingsFileTest, AFailedWriteStopsTheSaveAndNamesTheFile)
 {
     // A tab in a password scrambles to a line feed, which the file cannot hold: the save

@@ -4,6 +4,7 @@
 #include "core/app/DatabaseLocation.h"
 #include "core/app/IniFile.h"
 #include "core/app/Scramble.h"
+#include "core/app/SettingRanges.h"
 #include "core/app/SettingsWindow.h"
 
 #include <QFileInfo>
@@ -30,6 +31,16 @@ QString ColumnKey(int column)
 QString ReadScrambled(const IniFile& ini, const QString& section, const QString& key, const QString& defaultValue)
 {
     return UnscrambleText(ini.ReadString(section, key, ScrambleText(defaultValue), IniDocument::Blanks::Keep));
+}
+
+// A value held to its range when read is written back only when the member changed it: the
+// out-of-range value the file holds stays there as it was.
+void WriteHeldInteger(IniFile& ini, const QString& key, int value, int (*held)(int))
+{
+    const int stored = ini.ReadInteger(kCommon, key, value);
+    if (stored != value && held(stored) == value)
+        return;
+    ini.WriteInteger(kCommon, key, value);
 }
 
 } // namespace
@@ -61,10 +72,11 @@ void LoadSettings(ClientSettings& settings, SettingsWindow& window, const QStrin
     s.ChangeFontSizeUsingMouseWheel = ini.ReadBool(kCommon, QStringLiteral("ChangeFontSizeUsingMouseWheel"),
                                                    defaults.ChangeFontSizeUsingMouseWheel);
     s.Hyphenation = ini.ReadBool(kCommon, QStringLiteral("Hyphenation"), defaults.Hyphenation);
-    s.AutoRefreshTimeOut = ini.ReadInteger(kCommon, QStringLiteral("AutoRefreshTimeOut"), defaults.AutoRefreshTimeOut);
+    s.AutoRefreshTimeOut = SoundAutoRefreshTimeOut(
+        ini.ReadInteger(kCommon, QStringLiteral("AutoRefreshTimeOut"), defaults.AutoRefreshTimeOut));
     window.SetAutoRefreshChecked(ini.ReadBool(kCommon, QStringLiteral("AutoRefresh"), false));
     s.DeleteOldThemes = ini.ReadBool(kCommon, QStringLiteral("DeleteOldThemes"), defaults.DeleteOldThemes);
-    s.MaxThemeAge = ini.ReadInteger(kCommon, QStringLiteral("MaxThemeAge"), defaults.MaxThemeAge);
+    s.MaxThemeAge = SoundMaxThemeAge(ini.ReadInteger(kCommon, QStringLiteral("MaxThemeAge"), defaults.MaxThemeAge));
     s.Online = ini.ReadBool(kCommon, QStringLiteral("Online"), defaults.Online);
     window.SetOnlineLabelVisible(s.Online);
     s.Invisible = ini.ReadBool(kCommon, QStringLiteral("Invisible"), defaults.Invisible);
@@ -150,10 +162,10 @@ void SaveSettings(const ClientSettings& settings, const SettingsWindow& window, 
     ini.WriteInteger(kCommon, QStringLiteral("ImageCacheLength"), s.ImageCacheLength);
     ini.WriteBool(kCommon, QStringLiteral("LoadReadMsgImages"), s.LoadReadMsgImages);
     ini.WriteBool(kCommon, QStringLiteral("Hyphenation"), s.Hyphenation);
-    ini.WriteInteger(kCommon, QStringLiteral("AutoRefreshTimeOut"), s.AutoRefreshTimeOut);
+    WriteHeldInteger(ini, QStringLiteral("AutoRefreshTimeOut"), s.AutoRefreshTimeOut, SoundAutoRefreshTimeOut);
     ini.WriteBool(kCommon, QStringLiteral("AutoRefresh"), window.AutoRefreshChecked());
     ini.WriteBool(kCommon, QStringLiteral("DeleteOldThemes"), s.DeleteOldThemes);
-    ini.WriteInteger(kCommon, QStringLiteral("MaxThemeAge"), s.MaxThemeAge);
+    WriteHeldInteger(ini, QStringLiteral("MaxThemeAge"), s.MaxThemeAge, SoundMaxThemeAge);
 
     for (int column = 0; column < window.BookmarkColumnCount(); ++column)
         ini.WriteInteger(kBookmarks, ColumnKey(column), window.BookmarkColumnWidth(column));
