@@ -207,6 +207,43 @@ TEST_F(IniFileTest, NewFileIsPrivateAndAnExistingFileKeepsItsMode)
     EXPECT_EQ(ReadBytes(path), CrLfLines({"[Common]", "LastMsg=2"}));
 }
 
+// A file the member made read-only is not replaced, also when the program runs as root, which
+// the system would let write: the save fails naming the file, and the file stays as it was.
+TEST_F(IniFileTest, AReadOnlyFileStaysAsItWas)
+{
+    const struct {
+        const char* name;
+        QFile::Permissions permissions;
+        unsigned mode;
+    } cases[] = {
+        {"read-only for all", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther, 0444u},
+        {"read-only for the owner alone", QFile::ReadOwner, 0400u},
+        {"readable and executable", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup, 0550u},
+        {"no permissions at all", QFile::Permissions(), 0000u},
+    };
+    const QByteArray before = CrLfLines({"[Common]", "LastMsg=1"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        WriteBytes(path, before);
+        ASSERT_TRUE(QFile::setPermissions(path, c.permissions));
+        ASSERT_EQ(test::FileMode(path), c.mode);
+
+        try {
+            IniFile(path).WriteInteger(QStringLiteral("Common"), QStringLiteral("LastMsg"), 2);
+            ADD_FAILURE() << "no error";
+        } catch (const SettingsError& error) {
+            EXPECT_TRUE(error.Message().contains(path)) << error.Message().toStdString();
+        }
+
+        EXPECT_EQ(test::FileMode(path), c.mode);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                  QStringList({QStringLiteral("BrevantoClient.ini")}));
+    }
+}
+
 TEST_F(IniFileTest, WritesLeaveNoTemporaryFilesAndFollowALink)
 {
     const QString real = dir.filePath(QStringLiteral("real.ini"));

@@ -44,6 +44,18 @@ void SyncFolder(const QByteArray& folder)
     ::close(fd);
 }
 
+// The rename would replace a file whatever its permission bits say, and root may write any
+// file: a file the member made read-only is kept by the bits themselves.
+bool WriteProtected(const QByteArray& target, const struct stat& existing)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (existing.st_uid == user)
+        return (existing.st_mode & S_IWUSR) == 0;
+    return ::access(target.constData(), W_OK) != 0;
+}
+
 } // namespace
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes)
@@ -59,6 +71,8 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes)
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return SystemReason(EISDIR);
+    if (exists && WriteProtected(target, existing))
+        return SystemReason(EACCES);
 
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
