@@ -148,3 +148,51 @@ TEST_F(DatabaseVersionTest, MissingSettingsRow)
     // The shared query is left closed for the next user.
     EXPECT_FALSE(cdm.iqQuery.IsOpen());
 }
+
+// A database whose shared queries cannot be prepared is reported and closed, never an error that
+// ends the process: its stored version names the reason where it can.
+TEST_F(StartUpTest, ADatabaseThisClientCannotUseIsReportedAndClosed)
+{
+    const QString dropColumn = QStringLiteral("drop index MESSAGES_IS_ANSWER;alter table messages drop is_answer");
+    const struct {
+        const char* name;
+        QString damage; // statements, separated by ";", run on a fresh database
+        QByteArray foreignBytes; // instead of a database, when not empty
+        QString expected;
+        UiHost::BoxKind kind;
+    } cases[] = {
+        {"an older schema", dropColumn + QStringLiteral(";update settings set db_version_major = 2, db_version_minor = 2"), {},
+         QStringLiteral("Необходимо обновить структуру базы данных!"), UiHost::BoxKind::Error},
+        {"a newer schema", dropColumn + QStringLiteral(";update settings set db_version_major = 3, db_version_minor = 0"), {},
+         QStringLiteral("Версия базы данных не соответствует версии клиента"), UiHost::BoxKind::Error},
+        {"no version at all", dropColumn + QStringLiteral(";delete from settings"), {},
+         QStringLiteral("Невозможно определить версию базы данных."), UiHost::BoxKind::Error},
+        {"damaged metadata of the current version", dropColumn, {}, kNoConnection + QStringLiteral("\n\n"),
+         UiHost::BoxKind::Plain},
+        {"a foreign file", {}, QByteArray(8192, 'x'), kNoConnection, UiHost::BoxKind::Plain},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = root.filePath(QStringLiteral("db%1").arg(++n));
+        if (c.foreignBytes.isEmpty()) {
+            CopyTemplateTo(folder);
+            TCDM damaging;
+            damaging.Open(QDir(folder).filePath(QStringLiteral("auto.gdb")), settings.DBUser, settings.DBPassword);
+            for (const QString& statement : c.damage.split(u';'))
+                ExecSql(damaging, statement, true);
+            damaging.Close();
+        } else {
+            QDir().mkpath(folder);
+            WriteFile(QDir(folder).filePath(QStringLiteral("auto.gdb")), c.foreignBytes);
+        }
+        ui.ClearBoxes();
+
+        EXPECT_FALSE(OpenDatabase(cdm, folder + u'/', settings, ui));
+
+        EXPECT_FALSE(cdm.IsOpen());
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_TRUE(ui.Boxes().front().text.startsWith(c.expected)) << ui.Boxes().front().text.toStdString();
+        EXPECT_EQ(ui.Boxes().front().kind, c.kind);
+    }
+}

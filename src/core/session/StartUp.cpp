@@ -2,6 +2,7 @@
 
 #include "core/app/ClientSettings.h"
 #include "core/app/DatabaseLocation.h"
+#include "core/app/ErrorText.h"
 #include "core/app/SettingsFile.h"
 #include "core/app/UiHost.h"
 #include "core/app/Versions.h"
@@ -49,7 +50,19 @@ bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settin
         ui.ShowMessage(QStringLiteral("Невозможно установить соединение с базой данных"));
         return false;
     }
-    cdm.PrepareQueries();
+    try {
+        cdm.PrepareQueries();
+    } catch (const std::exception& error) {
+        // A database of another schema or with damaged metadata: its stored version tells the
+        // member why when it can, and the program ends instead of failing on its first query.
+        const QString problem = DatabaseVersionProblem(ReadStoredVersion(cdm));
+        cdm.Close();
+        if (problem.isEmpty())
+            ui.ShowMessage(QStringLiteral("Невозможно установить соединение с базой данных\n\n") + ErrorText(error));
+        else
+            ui.ShowError(problem);
+        return false;
+    }
     return true;
 }
 

@@ -16,7 +16,8 @@ class UiHost;
 
 // Opens "auto.gdb" in the folder (empty or ending with a separator) with the record's database
 // login, in-process, then through a server on this machine, and prepares the shared queries.
-// False when the database cannot be used; the member has been told why.
+// False when the database cannot be used, the connection closed; the member has been told why:
+// a database whose queries cannot be prepared by its stored version when that says so.
 [[nodiscard]] bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settings, UiHost& ui);
 
 // True when this client may use the open database; otherwise the member has been told why.
