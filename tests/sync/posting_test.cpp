@@ -151,3 +151,40 @@ TEST_F(SyncTest, OutdatedClientPostsNothingAndRebuildsThePage)
     EXPECT_EQ(CountRequests("get_messages.pl"), 0);
     EXPECT_EQ(activity_.Current(), Activity::Idle);
 }
+
+// A new theme whose first post got no usable answer is posted again in the second pass; its
+// answers then move to the server's theme number as they would in the first.
+TEST_F(SyncTest, ANewThemeAcceptedInTheSecondPassTakesItsAnswersAlong)
+{
+    const struct {
+        const char* name;
+        emulator::Fault fault; // on the theme's first post
+        size_t boxes;
+    } cases[] = {
+        {"refused", {emulator::FaultKind::ErrorReply, 0, 0, {}, QStringLiteral("3 Занят"), 1}, 1},
+        {"answer unreadable", {emulator::FaultKind::Malformed, 0, 0, {}, {}, 1}, 0},
+    };
+    forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    int local = -10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString subj = QString::fromLatin1(c.name);
+        const int theme = local;
+        AddUnsent(theme, 0, theme, subj, QStringLiteral("Текст темы"), Minutes(30));
+        AddUnsent(theme - 2, theme, theme, QStringLiteral("Ответ"), QStringLiteral("a"), Minutes(20));
+        local -= 4;
+        ui_.ClearBoxes();
+        server_.InjectFault("/cgi-bin/board/client/post_message.pl", c.fault);
+
+        EXPECT_TRUE(engine_.RefreshMessages());
+        server_.ClearFaults();
+
+        EXPECT_EQ(ui_.Boxes().size(), c.boxes);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where id < 0 or theme_id < 0 or parent_id < 0")).toInt(), 0);
+        const int posted = Value(QStringLiteral("select max(id) from messages where subj = '%1' and parent_id = 0").arg(subj)).toInt();
+        ASSERT_GT(posted, 0);
+        EXPECT_EQ(Value(QStringLiteral("select theme_id from messages where id = %1").arg(posted)).toInt(), posted);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where parent_id = %1 and theme_id = %1").arg(posted)).toInt(), 1);
+    }
+}

@@ -81,7 +81,7 @@ void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run, PostingResult&
         waiting.remove(id);
         if (!row)
             continue;
-        switch (PostOneMessage(*row, pass, run)) {
+        switch (PostOneMessage(*row, run)) {
         case PostOutcome::Accepted:
             ++result.Accepted;
             break;
@@ -94,7 +94,7 @@ void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run, PostingResult&
     }
 }
 
-MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run)
+MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& row, UnitOfWork& run)
 {
     MessagePost post;
     post.Author = row.Author;
@@ -123,7 +123,9 @@ MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& 
         return PostOutcome::Unanswered;
 
     messages_.ReparentAnswers(row.Id, answer.Id);
-    if (pass == PostPass::WithAnswers && row.NewTheme())
+    // A new theme posted in the second pass (the first one got no answer) still has its answers
+    // filed under the temporary number: they move with it in either pass.
+    if (row.NewTheme())
         messages_.MoveTheme(row.Id, answer.Id);
     messages_.RenumberPosted(row.Id, answer.Id, answer.Date, row.NewTheme());
     // The server holds the message now: its local renumbering must survive whatever follows.

@@ -39,7 +39,7 @@ private:
     enum class PostOutcome { Accepted, Refused, Unanswered };
 
     void PostPassRows(PostPass pass, UnitOfWork& run, PostingResult& result);
-    [[nodiscard]] PostOutcome PostOneMessage(const UnsentMessage& row, PostPass pass, UnitOfWork& run);
+    [[nodiscard]] PostOutcome PostOneMessage(const UnsentMessage& row, UnitOfWork& run);
     // True when the member chose to delete the refused message.
     [[nodiscard]] bool ShowPostingError(int code, const QString& refusal, const QString& subj, const QString& text);
 
