@@ -1,14 +1,20 @@
 #include "gui/app/TfmMain.h"
 
 #include "core/app/Activity.h"
+#include "core/app/AppInfo.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/SettingsFile.h"
+#include "core/app/SettingsForm.h"
+#include "core/store/CopyStatistics.h"
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "gui/app/StatusPanels.h"
+#include "gui/app/TfmAbout.h"
+#include "gui/app/TfmSettings.h"
 #include "core/app/UiHost.h"
 #include "gui/board/BoardView.h"
 #include "gui/board/MarkupStyleSet.h"
+#include "gui/board/TrayController.h"
 #include "core/store/CommonDataModule.h"
 
 #include <QAction>
@@ -79,8 +85,13 @@ void TfmMain::CreateActions()
 
     aApplicationSettings_ = new QAction(QStringLiteral("Настройки"), this);
     aApplicationSettings_->setObjectName(QStringLiteral("aApplicationSettings"));
-    // The settings dialog arrives with its own issue; until then the command is shown disabled.
-    aApplicationSettings_->setEnabled(false);
+    connect(aApplicationSettings_, &QAction::triggered, this, &TfmMain::aApplicationSettingsExecute);
+
+    aApplicationAbout_ = new QAction(QStringLiteral("О программе"), this);
+    aApplicationAbout_->setObjectName(QStringLiteral("aApplicationAbout"));
+    aApplicationAbout_->setToolTip(QStringLiteral("О программе"));
+    aApplicationAbout_->setStatusTip(QStringLiteral("О программе"));
+    connect(aApplicationAbout_, &QAction::triggered, this, &TfmMain::aApplicationAboutExecute);
 
     aInvisibleMode_ = new QAction(QStringLiteral("Невидимый режим"), this);
     aInvisibleMode_->setObjectName(QStringLiteral("aInvisibleMode"));
@@ -92,6 +103,7 @@ void TfmMain::CreateActions()
     QMenu* application = menuBar()->addMenu(QStringLiteral("Программа"));
     application->addAction(aApplicationSettings_);
     application->addAction(aInvisibleMode_);
+    application->addAction(aApplicationAbout_);
     application->addSeparator();
     application->addAction(aApplicationExit_);
 }
@@ -266,6 +278,37 @@ void TfmMain::aInvisibleModeExecute()
     settings_.Invisible = !settings_.Invisible;
     SetInvisibleLabelVisible(settings_.Invisible);
     SaveSettings(settings_, *this, session_.Folders().SettingsFile);
+}
+
+void TfmMain::aApplicationSettingsExecute()
+{
+    TfmSettings dialog(FormFrom(settings_), ui_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ClientSettings edited = settings_;
+    Apply(dialog.Form(), edited);
+    // Nothing changed: the file stays byte for byte as it is.
+    if (edited == settings_)
+        return;
+    const bool restart = DatabaseFolderChanged(settings_.DBPath, edited.DBPath);
+    settings_ = edited;
+    const QString& file = session_.Folders().SettingsFile;
+    SaveSettings(settings_, *this, file);
+    LoadSettings(settings_, *this, file);
+    if (board_)
+        board_->Tray().ApplyRefreshInterval();
+    if (restart) {
+        ui_.MessageBox(UiHost::BoxKind::Information, ApplicationTitle(),
+                       QStringLiteral("Чтобы настройки вступили в действие перезапустите приложение"),
+                       UiHost::Buttons::Ok, UiHost::Button::Ok);
+    }
+}
+
+void TfmMain::aApplicationAboutExecute()
+{
+    const CopyFigures figures = CopyStatistics(cdm_).Read(settings_.Login);
+    TfmAbout about(AboutLinesFor(figures), this);
+    about.exec();
 }
 
 bool TfmMain::AutoRefreshChecked() const { return cbAutoRefresh_->isChecked(); }

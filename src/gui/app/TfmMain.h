@@ -95,6 +95,9 @@ private:
     void FormShow();
     void FormClose();
     void aInvisibleModeExecute();
+    // OK writes the edited settings to the file and applies them; an unchanged dialog writes nothing.
+    void aApplicationSettingsExecute();
+    void aApplicationAboutExecute();
 
     Session& session_;
     ClientSettings& settings_;
@@ -112,6 +115,7 @@ private:
     QAction* aApplicationExit_ = nullptr;
     QAction* aApplicationSettings_ = nullptr;
     QAction* aInvisibleMode_ = nullptr;
+    QAction* aApplicationAbout_ = nullptr;
     QTabWidget* pcBoard_ = nullptr;
     QWidget* tsBoard_ = nullptr;
     QWidget* tsBookmarks_ = nullptr;

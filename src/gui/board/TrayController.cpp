@@ -76,10 +76,21 @@ void TrayController::MinimizeToTray()
     trayIconPresent_ = true;
     window_->hide();
     frame_ = 1;
-    if (windowState_.AutoRefreshChecked()) {
-        tAutoRefresh_->setInterval(std::max(1, settings_.AutoRefreshTimeOut));
+    // An interval of 0 or less means no automatic refresh at all.
+    if (windowState_.AutoRefreshChecked() && settings_.AutoRefreshTimeOut > 0) {
+        tAutoRefresh_->setInterval(settings_.AutoRefreshTimeOut);
         tAutoRefresh_->start();
     }
+}
+
+void TrayController::ApplyRefreshInterval()
+{
+    if (!tAutoRefresh_->isActive())
+        return;
+    if (settings_.AutoRefreshTimeOut > 0)
+        tAutoRefresh_->setInterval(settings_.AutoRefreshTimeOut);
+    else
+        tAutoRefresh_->stop();
 }
 
 void TrayController::aeMainRestore()

@@ -29,6 +29,8 @@ public:
     void SetAutoRefreshStep(std::function<void()> step) { autoRefreshStep_ = std::move(step); }
 
     void MinimizeToTray();
+    // A changed interval reaches a running timer at once; 0 or less stops it.
+    void ApplyRefreshInterval();
     void aeMainRestore();
     void RestoreFromTray(bool showWindow);
     void tTrayAnimationTimer();

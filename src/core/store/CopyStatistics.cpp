@@ -1,0 +1,36 @@
+#include "core/store/CopyStatistics.h"
+
+#include "core/store/Common.h"
+#include "core/store/CommonDataModule.h"
+
+#include <QScopeGuard>
+
+namespace brevanto {
+
+CopyStatistics::CopyStatistics(TCDM& cdm)
+    : cdm_(cdm)
+{
+}
+
+CopyFigures CopyStatistics::Read(const QString& login)
+{
+    CopyFigures figures;
+    figures.Messages = QueryValue(cdm_, QStringLiteral("SELECT count(*) FROM messages")).toLongLong();
+    const QVariant first = QueryValue(
+        cdm_, QStringLiteral("SELECT message_date FROM messages "
+                             "WHERE id=(SELECT min(id) FROM messages WHERE is_answer='F')"));
+    if (!first.isNull())
+        figures.FirstDate = first.toDateTime();
+    if (login.isEmpty())
+        return figures;
+    SqlQuery& query = cdm_.iqQuery;
+    query.Close();
+    query.SetSQL(QStringLiteral("SELECT count(*) FROM messages WHERE author=:AUTHOR"));
+    query.ParamByName(QStringLiteral("AUTHOR")).SetValue(login);
+    const auto close = qScopeGuard([&query] { query.Close(); });
+    query.Open();
+    figures.OwnMessages = query.Eof() ? 0 : query.Field(0).toLongLong();
+    return figures;
+}
+
+} // namespace brevanto
