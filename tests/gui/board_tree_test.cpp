@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -137,6 +138,42 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
     EXPECT_EQ(Page().PageThemes(), QVector<int>{1});
     EXPECT_FALSE(Actions().aNavigationPreviousPage->isEnabled());
     EXPECT_TRUE(Actions().aNavigationNextPage->isEnabled());
+}
+
+TEST_F(BoardTree, AFocusChangeAfterASingleThemePicksNoLineOnItsOwn)
+{
+    db.Add({
+        {.id = 1, .readed = "F", .minutesAgo = 100},
+        {.id = 10, .readed = "F", .minutesAgo = 200},
+        {.id = 11, .parent = 10, .theme = 10, .readed = "F"},
+    });
+    Open();
+    Page().BuildPage(0);
+    ASSERT_EQ(SelectedId(), 1);
+    const struct {
+        const char* name;
+        Qt::FocusReason reason;
+    } cases[] = {
+        {"tab", Qt::TabFocusReason},
+        {"back tab", Qt::BacktabFocusReason},
+        {"window activated", Qt::ActiveWindowFocusReason},
+        {"shortcut", Qt::ShortcutFocusReason},
+        {"other", Qt::OtherFocusReason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().ShowSingleTheme(10);
+        ASSERT_EQ(Tree()->currentItem(), nullptr);
+        QFocusEvent focusIn(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(Tree(), &focusIn);
+        EXPECT_EQ(Tree()->currentItem(), nullptr);
+        EXPECT_EQ(db.Readed(10), QStringLiteral("F"));
+        EXPECT_FALSE(RecordOf(Line(10))->Readed);
+        EXPECT_EQ(UnreadPanel(), QStringLiteral("Непрочитанных: 2"));
+    }
+    // The member's own choice still reads the line.
+    Tree()->setCurrentItem(Line(10));
+    EXPECT_EQ(db.Readed(10), QStringLiteral("T"));
 }
 
 TEST_F(BoardTree, TreeMenuAndTabChange)

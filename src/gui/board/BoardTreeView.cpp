@@ -159,6 +159,9 @@ void BoardTreeView::Render()
     tvBoard_->addTopLevelItems(items);
     for (size_t i = 0; i < lines.size(); ++i)
         ApplyExpansion(items.at(static_cast<qsizetype>(i)), lines[i]);
+    // No line current, said explicitly: otherwise the next focus change would pick the first line
+    // itself and so show it and mark it read.
+    tvBoard_->setCurrentItem(nullptr);
 }
 
 QTreeWidgetItem* BoardTreeView::LineOf(int id) const
