@@ -1,5 +1,6 @@
 #include "BoardWindowFixture.h"
 
+#include "core/board/BoardSelection.h"
 #include "core/board/PageTree.h"
 #include "gui/board/BoardTreeView.h"
 
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTextBrowser>
+
+#include <sys/resource.h>
 
 using namespace brevanto;
 using namespace brevanto::test;
@@ -174,6 +177,60 @@ TEST_F(BoardTree, AFocusChangeAfterASingleThemePicksNoLineOnItsOwn)
     // The member's own choice still reads the line.
     Tree()->setCurrentItem(Line(10));
     EXPECT_EQ(db.Readed(10), QStringLiteral("T"));
+}
+
+namespace {
+
+// Lowers the main thread's stack limit for a scope, so a walk that recursed once per level of
+// replies would overflow where an iterative one stays shallow.
+class StackLimit final {
+public:
+    explicit StackLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_STACK, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_STACK, &lowered);
+    }
+    ~StackLimit() { setrlimit(RLIMIT_STACK, &saved_); }
+    StackLimit(const StackLimit&) = delete;
+    StackLimit& operator=(const StackLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+} // namespace
+
+TEST_F(BoardTree, RepliesNestedTensOfThousandsDeepAreShownReplacedAndReached)
+{
+    constexpr int kDepth = 30000;
+    db.AddChain(1, kDepth, 0);
+    db.Add({{.id = kDepth + 1, .readed = "F", .minutesAgo = 60 * 24 * 20}});
+    Open();
+    // Read branches closed: the view lays out the chain's root alone.
+    settings.CollapseReaded = true;
+    {
+        StackLimit limit(1024 * 1024);
+        Page().BuildPage(0);
+        Page().BuildPage(0);
+        ASSERT_EQ(SelectedId(), 1);
+        // The read chain is closed: the next unread line is the next theme's root.
+        view->Tree().MoveToUnread(true);
+        EXPECT_EQ(SelectedId(), kDepth + 1);
+        view->Tree().MoveToTheme(false);
+        EXPECT_EQ(SelectedId(), 1);
+        view->Selection().SetCurrent(view->Model().Message(kDepth));
+        EXPECT_EQ(SelectedId(), kDepth);
+    }
+    int lines = 0;
+    int depth = 0;
+    for (QTreeWidgetItemIterator it(Tree()); *it; ++it)
+        ++lines;
+    for (QTreeWidgetItem* line = Line(kDepth); line; line = line->parent())
+        ++depth;
+    EXPECT_EQ(lines, kDepth + 3);
+    EXPECT_EQ(depth, kDepth);
 }
 
 TEST_F(BoardTree, TreeMenuAndTabChange)
