@@ -31,6 +31,8 @@ protected:
         db.Add({{.id = first}});
         ExecFormat(db.cdm, QStringLiteral("update settings set last_id = %d where id = 1"), {first}, true);
         Open();
+        // The offscreen desktop has no tray; these tests stand for one that has.
+        view->Tray().SetTrayAvailable([] { return true; });
         settings.Host = emulator.Host();
         settings.Login = QStringLiteral("demo");
         settings.Password = QStringLiteral("demo");
@@ -39,6 +41,13 @@ protected:
     {
         BoardWindowTest::TearDown();
         emulator.Stop();
+    }
+
+    // Minimises the window as the member does, through its state.
+    void Minimise()
+    {
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
     }
 
     emulator::ForumEmulator emulator;
@@ -87,6 +96,39 @@ TEST_F(BoardTray, MinimiseHidesInTheTrayOnlyWhenAskedTo)
     for (QAction* action : tray.meIconMenu()->actions())
         menu.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(menu, (QStringList{QStringLiteral("Обновить"), QStringLiteral("-"), QStringLiteral("Выход")}));
+}
+
+TEST_F(BoardTray, AMinimiseHidesTheWindowOnlyWhereATrayCanBringItBack)
+{
+    const struct {
+        const char* name;
+        bool trayAvailable;
+        bool minToTray;
+        bool hidden;
+    } cases[] = {
+        {"a tray, and asked to hide", true, true, true},
+        {"no tray: minimised on the taskbar", false, true, false},
+        {"a tray, not asked to hide", true, false, false},
+        {"neither", false, false, false},
+    };
+    Widget<QCheckBox>("cbAutoRefresh")->setChecked(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayController& tray = view->Tray();
+        tray.SetTrayAvailable([&c] { return c.trayAvailable; });
+        settings.MinToTray = c.minToTray;
+        window->showNormal();
+        QCoreApplication::processEvents();
+        Minimise();
+        EXPECT_TRUE(tray.Minimized());
+        EXPECT_EQ(tray.TrayIconPresent(), c.hidden);
+        EXPECT_EQ(window->isVisible(), !c.hidden);
+        EXPECT_EQ(tray.tAutoRefresh()->isActive(), c.hidden);
+        if (!c.hidden) {
+            EXPECT_TRUE(window->isMinimized()) << "on the taskbar";
+        }
+        tray.RestoreFromTray(true);
+    }
 }
 
 TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)

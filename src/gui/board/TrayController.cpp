@@ -28,6 +28,7 @@ TrayController::TrayController(ClientSettings& settings, UnreadCounter& counter,
     , counter_(counter)
     , window_(window)
     , windowState_(windowState)
+    , trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
 {
     trayIcon_ = new QSystemTrayIcon(BoardIcons::Application(), this);
     meIconMenu_ = new QMenu(window_);
@@ -68,7 +69,8 @@ qint64 TrayController::UnreadNow()
 void TrayController::MinimizeToTray()
 {
     minimized_ = true;
-    if (!settings_.MinToTray)
+    // Without a tray nothing could bring a hidden window back: it stays minimised on the taskbar.
+    if (!settings_.MinToTray || !trayAvailable_())
         return;
     trayIcon_->setIcon(BoardIcons::Application());
     trayIcon_->setToolTip(TrayTipText(UnreadNow()));

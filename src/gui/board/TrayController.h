@@ -28,6 +28,9 @@ public:
     // One tick of the automatic refresh, run by the synchronisation.
     void SetAutoRefreshStep(std::function<void()> step) { autoRefreshStep_ = std::move(step); }
 
+    // Whether the desktop shows tray icons; the desktop's own answer unless told otherwise.
+    void SetTrayAvailable(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+
     void MinimizeToTray();
     void aeMainRestore();
     void RestoreFromTray(bool showWindow);
@@ -66,6 +69,7 @@ private:
     QTimer* tAutoRefresh_ = nullptr;
     std::function<void()> trayRefresh_;
     std::function<void()> autoRefreshStep_;
+    std::function<bool()> trayAvailable_;
     bool minimized_ = false;
     bool trayIconPresent_ = false;
     int frame_ = 1;
