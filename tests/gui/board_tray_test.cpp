@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -129,6 +130,32 @@ TEST_F(BoardTray, AMinimiseHidesTheWindowOnlyWhereATrayCanBringItBack)
         }
         tray.RestoreFromTray(true);
     }
+}
+
+TEST_F(BoardTray, ExitFromTheTrayMenuEndsTheProgramWhileTheWindowIsHidden)
+{
+    settings.MinToTray = true;
+    window->show();
+    QCoreApplication::processEvents();
+    Minimise();
+    TrayController& tray = view->Tray();
+    ASSERT_TRUE(tray.TrayIconPresent());
+    ASSERT_FALSE(window->isVisible());
+    settings.ThemePerPage = 37;
+    QFile::remove(session.Folders().SettingsFile);
+
+    QAction* exit = tray.meIconMenu()->findChild<QAction*>(QStringLiteral("TrayExit"));
+    ASSERT_NE(exit, nullptr);
+    ASSERT_EQ(exit->text(), QStringLiteral("Выход"));
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    // The event loop returns only when the program ends.
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(tray.TrayIconPresent());
+    EXPECT_FALSE(tray.Minimized());
+    EXPECT_FALSE(db.cdm.IsOpen());
+    QFile written(session.Folders().SettingsFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QStringLiteral("ThemePerPage=37")));
 }
 
 TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)

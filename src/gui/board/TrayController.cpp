@@ -38,8 +38,8 @@ TrayController::TrayController(ClientSettings& settings, UnreadCounter& counter,
     meIconMenu_->addSeparator();
     QAction* exit = meIconMenu_->addAction(QStringLiteral("Выход"));
     connect(refresh, &QAction::triggered, this, &TrayController::CustomItem5Click);
-    // The same as the window's exit command: closing the window ends the program.
-    connect(exit, &QAction::triggered, window_, &QWidget::close);
+    exit->setObjectName(QStringLiteral("TrayExit"));
+    connect(exit, &QAction::triggered, this, &TrayController::ExitFromTray);
     connect(trayIcon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(static_cast<int>(reason)); });
 
@@ -153,6 +153,14 @@ void TrayController::CustomItem5Click()
 {
     if (trayRefresh_)
         trayRefresh_();
+}
+
+void TrayController::ExitFromTray()
+{
+    RestoreFromTray(false);
+    // Closing a window that is hidden is not the last window closing: the program is ended here.
+    if (window_->close())
+        QCoreApplication::quit();
 }
 
 bool TrayController::eventFilter(QObject* watched, QEvent* event)

@@ -40,6 +40,8 @@ public:
     // The application icon with a fresh tip, after a refresh that ended while hidden.
     void ResetTrayIcon();
     void CustomItem5Click();
+    // The tray menu's "Выход": ends the program, also while the window is hidden in the tray.
+    void ExitFromTray();
 
     [[nodiscard]] bool Minimized() const { return minimized_; }
     // False while the window is hidden in the tray.
