@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -231,6 +233,41 @@ TEST_F(BoardTree, RepliesNestedTensOfThousandsDeepAreShownReplacedAndReached)
         ++depth;
     EXPECT_EQ(lines, kDepth + 3);
     EXPECT_EQ(depth, kDepth);
+}
+
+TEST_F(BoardTree, LongLinesWidenTheColumnAndTheTreeScrollsSideways)
+{
+    const QByteArray author = QStringLiteral("длинноеимя ").repeated(4).toUtf8();
+    db.Add({
+        {.id = 1, .author = author.constData(), .minutesAgo = 100},
+        {.id = 2, .parent = 1, .theme = 1},
+        {.id = 3, .parent = 2, .theme = 1, .author = author.constData(), .minutesAgo = 10},
+    });
+    Open();
+    // Narrower than its lines: the window's toolbars keep the window itself wide.
+    Tree()->setMaximumWidth(300);
+    window->show();
+    Page().BuildPage(0);
+    QCoreApplication::processEvents();
+    QFont bold = Tree()->font();
+    bold.setBold(true);
+    const struct {
+        const char* name;
+        int id;
+        int level;
+    } cases[] = {
+        {"a theme's root", 1, 0},
+        {"a reply two levels down, written minutes ago", 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = Line(c.id)->text(0);
+        ASSERT_TRUE(text.endsWith(u')'));
+        const int needed = Tree()->indentation() * c.level + QFontMetrics(bold).horizontalAdvance(text);
+        EXPECT_GE(Tree()->header()->sectionSize(0), needed);
+        EXPECT_GT(needed, Tree()->viewport()->width());
+    }
+    EXPECT_GT(Tree()->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(BoardTree, TreeMenuAndTabChange)

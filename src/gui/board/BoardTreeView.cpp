@@ -8,6 +8,7 @@
 #include "gui/board/BoardTreeDelegate.h"
 #include "gui/board/BoardTreeItem.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -63,6 +64,11 @@ void BoardTreeView::Configure()
     tvBoard_->setIconSize(QSize(16, 16));
     tvBoard_->setFont(QFont(QStringLiteral("Arial"), settings_.FontSize));
     tvBoard_->setMouseTracking(true);
+    // A long line keeps its "(author, date)" tail: the column is as wide as its longest line and
+    // the tree scrolls sideways.
+    tvBoard_->header()->setStretchLastSection(false);
+    tvBoard_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tvBoard_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The selection shows only as the focus rectangle: no highlight anywhere on the row.
     QPalette palette = tvBoard_->palette();
     palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
