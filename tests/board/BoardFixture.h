@@ -58,6 +58,26 @@ public:
         cdm.itMain.Commit();
     }
 
+    // One theme of replies each answering the one before: ids first..first + depth - 1, all read
+    // but the one given (0: none).
+    void AddChain(int first, int depth, int unread)
+    {
+        const QDateTime start = QDateTime::currentDateTime().addDays(-10);
+        MessageStore rows(cdm);
+        for (int id = first; id < first + depth; ++id) {
+            rows.Insert({.Id = id,
+                         .ParentId = id == first ? 0 : id - 1,
+                         .ThemeId = first,
+                         .Author = QStringLiteral("author"),
+                         .Date = start.addSecs(id - first),
+                         .Subj = QStringLiteral("subject %1").arg(id),
+                         .Text = QStringLiteral("text"),
+                         .Readed = id != unread});
+        }
+        ExecSql(cdm, QStringLiteral("execute procedure update_messages"), false);
+        cdm.itMain.Commit();
+    }
+
     [[nodiscard]] QString Readed(int id)
     {
         return QueryValue(cdm, QStringLiteral("select readed from messages where id = %1").arg(id)).toString();

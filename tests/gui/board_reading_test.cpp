@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QWheelEvent>
 
@@ -270,6 +271,46 @@ TEST_F(BoardReading, FontSizeWithCtrlAndTheWheel)
     settings.FontSize = 8;
     view->Pane().ChangeFontSize(-1);
     EXPECT_EQ(settings.FontSize, 8);
+}
+
+TEST_F(BoardReading, CtrlWheelScrollsTheViewerWhenItDoesNotChangeTheSize)
+{
+    QString longText;
+    for (int i = 0; i < 200; ++i)
+        longText += QStringLiteral("line %1\n").arg(i);
+    const QByteArray text = longText.toUtf8();
+    db.Add({{.id = 1, .text = text.constData()}});
+    Open();
+    window->resize(800, 600);
+    window->show();
+    Page().BuildPage(0);
+    settings.FontSize = 10;
+    auto* viewer = Widget<QTextBrowser>("meMsgText");
+    QScrollBar* bar = viewer->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    SendWheel(viewer->viewport(), -120, Qt::NoModifier);
+    const int plainStep = bar->value();
+    ASSERT_GT(plainStep, 0);
+
+    const struct {
+        const char* name;
+        bool fontByWheel;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {
+        {"Ctrl with the size setting off", false, Qt::ControlModifier},
+        {"Ctrl+Shift with the size setting on", true, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Ctrl+Shift with the size setting off", false, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.ChangeFontSizeUsingMouseWheel = c.fontByWheel;
+        bar->setValue(0);
+        const QFont before = viewer->document()->defaultFont();
+        SendWheel(viewer->viewport(), -120, c.mods);
+        EXPECT_EQ(bar->value(), plainStep);
+        EXPECT_EQ(settings.FontSize, 10);
+        EXPECT_EQ(viewer->document()->defaultFont(), before) << "the viewer's text is not zoomed";
+    }
 }
 
 TEST_F(BoardReading, CopyTakesTheSelectionElseTheLine)

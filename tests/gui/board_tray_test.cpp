@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -31,6 +32,8 @@ protected:
         db.Add({{.id = first}});
         ExecFormat(db.cdm, QStringLiteral("update settings set last_id = %d where id = 1"), {first}, true);
         Open();
+        // The offscreen desktop has no tray; these tests stand for one that has.
+        view->Tray().SetTrayAvailable([] { return true; });
         settings.Host = emulator.Host();
         settings.Login = QStringLiteral("demo");
         settings.Password = QStringLiteral("demo");
@@ -39,6 +42,13 @@ protected:
     {
         BoardWindowTest::TearDown();
         emulator.Stop();
+    }
+
+    // Minimises the window as the member does, through its state.
+    void Minimise()
+    {
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
     }
 
     emulator::ForumEmulator emulator;
@@ -87,6 +97,65 @@ TEST_F(BoardTray, MinimiseHidesInTheTrayOnlyWhenAskedTo)
     for (QAction* action : tray.meIconMenu()->actions())
         menu.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(menu, (QStringList{QStringLiteral("Обновить"), QStringLiteral("-"), QStringLiteral("Выход")}));
+}
+
+TEST_F(BoardTray, AMinimiseHidesTheWindowOnlyWhereATrayCanBringItBack)
+{
+    const struct {
+        const char* name;
+        bool trayAvailable;
+        bool minToTray;
+        bool hidden;
+    } cases[] = {
+        {"a tray, and asked to hide", true, true, true},
+        {"no tray: minimised on the taskbar", false, true, false},
+        {"a tray, not asked to hide", true, false, false},
+        {"neither", false, false, false},
+    };
+    Widget<QCheckBox>("cbAutoRefresh")->setChecked(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayController& tray = view->Tray();
+        tray.SetTrayAvailable([&c] { return c.trayAvailable; });
+        settings.MinToTray = c.minToTray;
+        window->showNormal();
+        QCoreApplication::processEvents();
+        Minimise();
+        EXPECT_TRUE(tray.Minimized());
+        EXPECT_EQ(tray.TrayIconPresent(), c.hidden);
+        EXPECT_EQ(window->isVisible(), !c.hidden);
+        EXPECT_EQ(tray.tAutoRefresh()->isActive(), c.hidden);
+        if (!c.hidden) {
+            EXPECT_TRUE(window->isMinimized()) << "on the taskbar";
+        }
+        tray.RestoreFromTray(true);
+    }
+}
+
+TEST_F(BoardTray, ExitFromTheTrayMenuEndsTheProgramWhileTheWindowIsHidden)
+{
+    settings.MinToTray = true;
+    window->show();
+    QCoreApplication::processEvents();
+    Minimise();
+    TrayController& tray = view->Tray();
+    ASSERT_TRUE(tray.TrayIconPresent());
+    ASSERT_FALSE(window->isVisible());
+    settings.ThemePerPage = 37;
+    QFile::remove(session.Folders().SettingsFile);
+
+    QAction* exit = tray.meIconMenu()->findChild<QAction*>(QStringLiteral("TrayExit"));
+    ASSERT_NE(exit, nullptr);
+    ASSERT_EQ(exit->text(), QStringLiteral("Выход"));
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    // The event loop returns only when the program ends.
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(tray.TrayIconPresent());
+    EXPECT_FALSE(tray.Minimized());
+    EXPECT_FALSE(db.cdm.IsOpen());
+    QFile written(session.Folders().SettingsFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QStringLiteral("ThemePerPage=37")));
 }
 
 TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)

@@ -1,15 +1,21 @@
 #include "BoardWindowFixture.h"
 
+#include "core/board/BoardSelection.h"
 #include "core/board/PageTree.h"
 #include "gui/board/BoardTreeView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTextBrowser>
+
+#include <sys/resource.h>
 
 using namespace brevanto;
 using namespace brevanto::test;
@@ -137,6 +143,131 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
     EXPECT_EQ(Page().PageThemes(), QVector<int>{1});
     EXPECT_FALSE(Actions().aNavigationPreviousPage->isEnabled());
     EXPECT_TRUE(Actions().aNavigationNextPage->isEnabled());
+}
+
+TEST_F(BoardTree, AFocusChangeAfterASingleThemePicksNoLineOnItsOwn)
+{
+    db.Add({
+        {.id = 1, .readed = "F", .minutesAgo = 100},
+        {.id = 10, .readed = "F", .minutesAgo = 200},
+        {.id = 11, .parent = 10, .theme = 10, .readed = "F"},
+    });
+    Open();
+    Page().BuildPage(0);
+    ASSERT_EQ(SelectedId(), 1);
+    const struct {
+        const char* name;
+        Qt::FocusReason reason;
+    } cases[] = {
+        {"tab", Qt::TabFocusReason},
+        {"back tab", Qt::BacktabFocusReason},
+        {"window activated", Qt::ActiveWindowFocusReason},
+        {"shortcut", Qt::ShortcutFocusReason},
+        {"other", Qt::OtherFocusReason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().ShowSingleTheme(10);
+        ASSERT_EQ(Tree()->currentItem(), nullptr);
+        QFocusEvent focusIn(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(Tree(), &focusIn);
+        EXPECT_EQ(Tree()->currentItem(), nullptr);
+        EXPECT_EQ(db.Readed(10), QStringLiteral("F"));
+        EXPECT_FALSE(RecordOf(Line(10))->Readed);
+        EXPECT_EQ(UnreadPanel(), QStringLiteral("Непрочитанных: 2"));
+    }
+    // The member's own choice still reads the line.
+    Tree()->setCurrentItem(Line(10));
+    EXPECT_EQ(db.Readed(10), QStringLiteral("T"));
+}
+
+namespace {
+
+// Lowers the main thread's stack limit for a scope, so a walk that recursed once per level of
+// replies would overflow where an iterative one stays shallow.
+class StackLimit final {
+public:
+    explicit StackLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_STACK, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_STACK, &lowered);
+    }
+    ~StackLimit() { setrlimit(RLIMIT_STACK, &saved_); }
+    StackLimit(const StackLimit&) = delete;
+    StackLimit& operator=(const StackLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+} // namespace
+
+TEST_F(BoardTree, RepliesNestedTensOfThousandsDeepAreShownReplacedAndReached)
+{
+    constexpr int kDepth = 30000;
+    db.AddChain(1, kDepth, 0);
+    db.Add({{.id = kDepth + 1, .readed = "F", .minutesAgo = 60 * 24 * 20}});
+    Open();
+    // Read branches closed: the view lays out the chain's root alone.
+    settings.CollapseReaded = true;
+    {
+        StackLimit limit(1024 * 1024);
+        Page().BuildPage(0);
+        Page().BuildPage(0);
+        ASSERT_EQ(SelectedId(), 1);
+        // The read chain is closed: the next unread line is the next theme's root.
+        view->Tree().MoveToUnread(true);
+        EXPECT_EQ(SelectedId(), kDepth + 1);
+        view->Tree().MoveToTheme(false);
+        EXPECT_EQ(SelectedId(), 1);
+        view->Selection().SetCurrent(view->Model().Message(kDepth));
+        EXPECT_EQ(SelectedId(), kDepth);
+    }
+    int lines = 0;
+    int depth = 0;
+    for (QTreeWidgetItemIterator it(Tree()); *it; ++it)
+        ++lines;
+    for (QTreeWidgetItem* line = Line(kDepth); line; line = line->parent())
+        ++depth;
+    EXPECT_EQ(lines, kDepth + 3);
+    EXPECT_EQ(depth, kDepth);
+}
+
+TEST_F(BoardTree, LongLinesWidenTheColumnAndTheTreeScrollsSideways)
+{
+    const QByteArray author = QStringLiteral("длинноеимя ").repeated(4).toUtf8();
+    db.Add({
+        {.id = 1, .author = author.constData(), .minutesAgo = 100},
+        {.id = 2, .parent = 1, .theme = 1},
+        {.id = 3, .parent = 2, .theme = 1, .author = author.constData(), .minutesAgo = 10},
+    });
+    Open();
+    // Narrower than its lines: the window's toolbars keep the window itself wide.
+    Tree()->setMaximumWidth(300);
+    window->show();
+    Page().BuildPage(0);
+    QCoreApplication::processEvents();
+    QFont bold = Tree()->font();
+    bold.setBold(true);
+    const struct {
+        const char* name;
+        int id;
+        int level;
+    } cases[] = {
+        {"a theme's root", 1, 0},
+        {"a reply two levels down, written minutes ago", 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = Line(c.id)->text(0);
+        ASSERT_TRUE(text.endsWith(u')'));
+        const int needed = Tree()->indentation() * c.level + QFontMetrics(bold).horizontalAdvance(text);
+        EXPECT_GE(Tree()->header()->sectionSize(0), needed);
+        EXPECT_GT(needed, Tree()->viewport()->width());
+    }
+    EXPECT_GT(Tree()->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(BoardTree, TreeMenuAndTabChange)

@@ -2,6 +2,9 @@
 
 #include "core/board/BoardStore.h"
 
+#include <utility>
+#include <vector>
+
 namespace brevanto {
 
 PageModel::PageModel(BoardStore& store, QObject* parent)
@@ -38,17 +41,22 @@ void PageModel::Fill(PageKind kind, QVector<int> themes, PageOptions options)
     lines_ = LayoutPage(themes_, store_.ThemesMessages(themes_), options);
     places_.clear();
     for (PageLine& line : lines_)
-        Index(line, 0);
+        Index(line);
     emit Reset();
 }
 
-void PageModel::Index(PageLine& line, int parentId)
+void PageModel::Index(PageLine& top)
 {
-    if (line.Separator)
-        return;
-    places_.insert(line.Record.Id, Place{&line, parentId});
-    for (PageLine& child : line.Children)
-        Index(child, line.Record.Id);
+    std::vector<std::pair<PageLine*, int>> pending{{&top, 0}};
+    while (!pending.empty()) {
+        const auto [line, parentId] = pending.back();
+        pending.pop_back();
+        if (line->Separator)
+            continue;
+        places_.insert(line->Record.Id, Place{line, parentId});
+        for (PageLine& child : line->Children)
+            pending.emplace_back(&child, line->Record.Id);
+    }
 }
 
 const RTreeNodeRecord* PageModel::Record(int id) const

@@ -79,7 +79,8 @@ private:
     };
 
     void Fill(PageKind kind, QVector<int> themes, PageOptions options);
-    void Index(PageLine& line, int parentId);
+    // Every line of a theme by its message, however deep.
+    void Index(PageLine& top);
     [[nodiscard]] bool InInterestedBranch(int id) const;
 
     BoardStore& store_;

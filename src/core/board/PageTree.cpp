@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace brevanto {
 
@@ -23,6 +24,19 @@ int IconAfterCollapse(int icon)
     return icon >= 0 && icon < TreeIcon::HollowPlus ? icon + 2 : icon;
 }
 
+PageLine::~PageLine()
+{
+    // Lines are taken apart from the leaves up, so the depth of a branch never reaches the stack.
+    std::vector<PageLine> pending = std::move(Children);
+    while (!pending.empty()) {
+        PageLine last = std::move(pending.back());
+        pending.pop_back();
+        for (PageLine& child : last.Children)
+            pending.push_back(std::move(child));
+        last.Children.clear();
+    }
+}
+
 namespace {
 
 class PageLayouter final {
@@ -41,28 +55,63 @@ public:
 
     [[nodiscard]] int RootRow(int themeId) const { return roots_.value(themeId, -1); }
 
-    // Returns true when the parent line must be open.
-    bool AddMessageNode(PageLine& line, int rowIndex, bool isRoot)
+    // Fills the line of a theme's root and every line below it. The walk keeps its own stack, so
+    // replies nested however deep cannot exhaust the thread's.
+    void AddTheme(PageLine& root, int rowIndex)
+    {
+        std::vector<Frame> frames;
+        Enter(frames, root, rowIndex);
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            if (const int child = NextChild(frame); child >= 0) {
+                frame.Line->Children.emplace_back();
+                PageLine& line = frame.Line->Children.back();
+                Enter(frames, line, child);
+                continue;
+            }
+            const bool open = Finish(*frame.Line, frame.ChildOpen, frames.size() == 1);
+            frames.pop_back();
+            if (!frames.empty())
+                frames.back().ChildOpen = open || frames.back().ChildOpen;
+        }
+    }
+
+private:
+    // A line whose replies are being laid out.
+    struct Frame final {
+        PageLine* Line = nullptr;
+        const QVector<int>* Children = nullptr;
+        int Next = 0;
+        bool ChildOpen = false;
+    };
+
+    void Enter(std::vector<Frame>& frames, PageLine& line, int rowIndex)
     {
         const BoardRow& row = rows_[static_cast<size_t>(rowIndex)];
         line.Record = row.Record;
         line.Text = MessageLineText(row.Subj, row.Record.Author, row.Record.MessageDate);
         line.HasText = row.TextLen > 0;
         placed_.insert(row.Record.Id);
-
-        bool childOpen = false;
         const auto it = children_.constFind(row.Record.Id);
-        if (it != children_.cend()) {
-            for (int child : *it) {
-                // A damaged copy could hold a cycle; every message gets one line.
-                if (placed_.contains(rows_[static_cast<size_t>(child)].Record.Id))
-                    continue;
-                line.Children.emplace_back();
-                childOpen = AddMessageNode(line.Children.back(), child, false) || childOpen;
-            }
-        }
+        frames.push_back(Frame{&line, it == children_.cend() ? nullptr : &*it, 0, false});
+    }
 
-        const RTreeNodeRecord& r = row.Record;
+    // The next reply of the frame's line not yet on the page, or -1.
+    int NextChild(Frame& frame) const
+    {
+        while (frame.Children && frame.Next < frame.Children->size()) {
+            const int child = frame.Children->at(frame.Next++);
+            // A damaged copy could hold a cycle; every message gets one line.
+            if (!placed_.contains(rows_[static_cast<size_t>(child)].Record.Id))
+                return child;
+        }
+        return -1;
+    }
+
+    // Opens or closes a laid-out line; returns true when the line above it must be open.
+    bool Finish(PageLine& line, bool childOpen, bool isRoot) const
+    {
+        const RTreeNodeRecord& r = line.Record;
         const bool open = (r.Interested && (childOpen || !options_.CollapseReaded)) || r.IsAnswer;
         bool result;
         if (open) {
@@ -77,13 +126,17 @@ public:
         return result;
     }
 
-private:
-    static void ExpandAll(PageLine& line)
+    static void ExpandAll(PageLine& top)
     {
-        line.Expanded = true;
-        line.Icon = IconFor(line.HasText, !line.Children.empty(), true);
-        for (PageLine& child : line.Children)
-            ExpandAll(child);
+        std::vector<PageLine*> pending{&top};
+        while (!pending.empty()) {
+            PageLine* line = pending.back();
+            pending.pop_back();
+            line->Expanded = true;
+            line->Icon = IconFor(line->HasText, !line->Children.empty(), true);
+            for (PageLine& child : line->Children)
+                pending.push_back(&child);
+        }
     }
 
     const std::vector<BoardRow>& rows_;
@@ -104,7 +157,7 @@ std::vector<PageLine> LayoutPage(const QVector<int>& themeIds, const std::vector
         if (root < 0)
             continue;
         lines.emplace_back();
-        layouter.AddMessageNode(lines.back(), root, true);
+        layouter.AddTheme(lines.back(), root);
         PageLine separator;
         separator.Separator = true;
         lines.push_back(std::move(separator));

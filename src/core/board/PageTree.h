@@ -37,6 +37,13 @@ struct PageLine final {
     bool Expanded = false;
     int Icon = TreeIcon::None;
     std::vector<PageLine> Children;
+
+    PageLine() = default;
+    PageLine(const PageLine&) = delete;
+    PageLine& operator=(const PageLine&) = delete;
+    PageLine(PageLine&&) noexcept = default;
+    PageLine& operator=(PageLine&&) noexcept = default;
+    ~PageLine();
 };
 
 struct PageOptions final {

@@ -188,7 +188,8 @@ void TfmMain::CreateWidgets()
     setCentralWidget(central);
 
     sbMain_ = new StatusPanels(this);
-    statusBar()->addWidget(sbMain_, 1);
+    // Permanent, so the hints of menus and toolbar buttons never hide the panels.
+    statusBar()->addPermanentWidget(sbMain_, 1);
     statusBar()->setSizeGripEnabled(true);
 }
 

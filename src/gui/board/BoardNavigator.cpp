@@ -167,7 +167,7 @@ bool BoardNavigator::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::Wheel:
-        return InWindow(watched) && pane_.HandleWheel(static_cast<QWheelEvent*>(event));
+        return InWindow(watched) && pane_.HandleWheel(watched, static_cast<QWheelEvent*>(event));
     default:
         return false;
     }

@@ -8,6 +8,7 @@
 #include "gui/board/BoardTreeDelegate.h"
 #include "gui/board/BoardTreeItem.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -15,6 +16,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace brevanto {
 
@@ -61,6 +64,11 @@ void BoardTreeView::Configure()
     tvBoard_->setIconSize(QSize(16, 16));
     tvBoard_->setFont(QFont(QStringLiteral("Arial"), settings_.FontSize));
     tvBoard_->setMouseTracking(true);
+    // A long line keeps its "(author, date)" tail: the column is as wide as its longest line and
+    // the tree scrolls sideways.
+    tvBoard_->header()->setStretchLastSection(false);
+    tvBoard_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tvBoard_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The selection shows only as the focus rectangle: no highlight anywhere on the row.
     QPalette palette = tvBoard_->palette();
     palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
@@ -122,25 +130,67 @@ bool BoardTreeView::HasLines() const
     return tvBoard_->topLevelItemCount() > 0;
 }
 
-QTreeWidgetItem* BoardTreeView::AddLines(const PageLine& line)
+namespace {
+
+// The lines of one page line and its replies, made outside the tree. The walk keeps its own
+// stack: replies nested however deep never reach the thread's.
+QTreeWidgetItem* MakeLines(const PageLine& top)
 {
-    if (line.Separator)
+    if (top.Separator)
         return new BoardTreeItem();
-    auto* item = new BoardTreeItem(line.Record, line.Text, line.Icon);
-    QList<QTreeWidgetItem*> children;
-    children.reserve(static_cast<qsizetype>(line.Children.size()));
-    for (const PageLine& child : line.Children)
-        children.append(AddLines(child));
-    item->addChildren(children);
-    return item;
+    auto* topItem = new BoardTreeItem(top.Record, top.Text, top.Icon);
+    std::vector<std::pair<const PageLine*, QTreeWidgetItem*>> pending{{&top, topItem}};
+    while (!pending.empty()) {
+        const auto [line, item] = pending.back();
+        pending.pop_back();
+        for (const PageLine& child : line->Children) {
+            auto* childItem = new BoardTreeItem(child.Record, child.Text, child.Icon);
+            item->addChild(childItem);
+            pending.emplace_back(&child, childItem);
+        }
+    }
+    return topItem;
 }
 
-void BoardTreeView::ApplyExpansion(QTreeWidgetItem* item, const PageLine& line)
+// The line and every line below it, each before the lines below it.
+std::vector<QTreeWidgetItem*> LinesFrom(QTreeWidgetItem* top)
 {
-    for (size_t i = 0; i < line.Children.size(); ++i)
-        ApplyExpansion(item->child(static_cast<int>(i)), line.Children[i]);
-    if (line.Expanded && !line.Children.empty())
-        item->setExpanded(true);
+    std::vector<QTreeWidgetItem*> lines{top};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (int c = 0; c < lines[i]->childCount(); ++c)
+            lines.push_back(lines[i]->child(c));
+    }
+    return lines;
+}
+
+// Deletes lines already taken out of the tree one by one, so no deletion reaches a line's
+// replies through the line itself.
+void DeleteLines(const QList<QTreeWidgetItem*>& tops)
+{
+    for (QTreeWidgetItem* top : tops) {
+        std::vector<QTreeWidgetItem*> lines = LinesFrom(top);
+        for (QTreeWidgetItem* line : lines)
+            line->takeChildren();
+        qDeleteAll(lines);
+    }
+}
+
+} // namespace
+
+void BoardTreeView::ApplyExpansion(QTreeWidgetItem* top, const PageLine& line)
+{
+    // Children first, as the lines below are closed until their parent opens: the view then
+    // lays out each opened line once.
+    std::vector<std::pair<QTreeWidgetItem*, const PageLine*>> order{{top, &line}};
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto [item, pageLine] = order[i];
+        for (size_t c = 0; c < pageLine->Children.size(); ++c)
+            order.emplace_back(item->child(static_cast<int>(c)), &pageLine->Children[c]);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (it->second->Expanded && !it->second->Children.empty())
+            it->first->setExpanded(true);
+    }
 }
 
 void BoardTreeView::Render()
@@ -149,16 +199,20 @@ void BoardTreeView::Render()
         const bool updates = tvBoard_->updatesEnabled();
         tvBoard_->setUpdatesEnabled(false);
         const auto redraw = qScopeGuard([this, updates] { tvBoard_->setUpdatesEnabled(updates); });
+        DeleteLines(tvBoard_->invisibleRootItem()->takeChildren());
         tvBoard_->clear();
     }
     const std::vector<PageLine>& lines = model_.Lines();
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(lines.size()));
     for (const PageLine& line : lines)
-        items.append(AddLines(line));
+        items.append(MakeLines(line));
     tvBoard_->addTopLevelItems(items);
     for (size_t i = 0; i < lines.size(); ++i)
         ApplyExpansion(items.at(static_cast<qsizetype>(i)), lines[i]);
+    // No line current, said explicitly: otherwise the next focus change would pick the first line
+    // itself and so show it and mark it read.
+    tvBoard_->setCurrentItem(nullptr);
 }
 
 QTreeWidgetItem* BoardTreeView::LineOf(int id) const
@@ -316,9 +370,9 @@ bool BoardTreeView::IsTreeViewport(const QObject* receiver) const
 
 void BoardTreeView::SetExpandedRecursively(QTreeWidgetItem* line, bool expanded)
 {
-    for (int i = 0; i < line->childCount(); ++i)
-        SetExpandedRecursively(line->child(i), expanded);
-    line->setExpanded(expanded);
+    const std::vector<QTreeWidgetItem*> lines = LinesFrom(line);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        (*it)->setExpanded(expanded);
 }
 
 void BoardTreeView::tvBoardDblClick(QTreeWidgetItem* line)

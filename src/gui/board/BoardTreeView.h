@@ -72,8 +72,7 @@ private:
     void FollowSelection();
     void Choose(QTreeWidgetItem* line);
     [[nodiscard]] QTreeWidgetItem* LineOf(int id) const;
-    QTreeWidgetItem* AddLines(const PageLine& line);
-    void ApplyExpansion(QTreeWidgetItem* item, const PageLine& line);
+    static void ApplyExpansion(QTreeWidgetItem* top, const PageLine& line);
 
     QTreeWidget* tvBoard_;
     PageModel& model_;

@@ -167,17 +167,25 @@ void MessagePane::CopyMessage()
     }
 }
 
-bool MessagePane::HandleWheel(QWheelEvent* event)
+bool MessagePane::HandleWheel(QObject* receiver, QWheelEvent* event)
 {
-    if (!settings_.ChangeFontSizeUsingMouseWheel)
-        return false;
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (!(mods & Qt::ControlModifier) || (mods & (Qt::ShiftModifier | Qt::AltModifier)))
+    if (!(mods & Qt::ControlModifier))
         return false;
-    const int steps = event->angleDelta().y();
-    if (steps == 0)
+    if (settings_.ChangeFontSizeUsingMouseWheel && !(mods & (Qt::ShiftModifier | Qt::AltModifier))) {
+        const int steps = event->angleDelta().y();
+        if (steps == 0)
+            return false;
+        ChangeFontSize(steps < 0 ? +1 : -1);
+        return true;
+    }
+    if (receiver != meMsgText_->viewport())
         return false;
-    ChangeFontSize(steps < 0 ? +1 : -1);
+    // The viewer would zoom its text on Ctrl; the member gets the plain wheel's scroll instead.
+    QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                      event->buttons(), mods & ~(Qt::ControlModifier | Qt::ShiftModifier), event->phase(),
+                      event->inverted(), event->source());
+    QCoreApplication::sendEvent(receiver, &plain);
     return true;
 }
 

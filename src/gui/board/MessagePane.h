@@ -40,8 +40,9 @@ public:
     // One step larger or smaller, between 8 and 16 points.
     void ChangeFontSize(int delta);
     void CopyMessage();
-    // Ctrl + wheel: returns true when the wheel changed the size instead of scrolling.
-    bool HandleWheel(QWheelEvent* event);
+    // Ctrl + wheel: changes the size when the setting asks for it, else the viewer scrolls as
+    // for a plain wheel. Returns true when the event was dealt with here.
+    bool HandleWheel(QObject* receiver, QWheelEvent* event);
 
     [[nodiscard]] int RightClickedPicture() const { return rightClickedPicture_; }
     [[nodiscard]] QMenu* meMemoPopup() const { return meMemoPopup_; }

@@ -28,6 +28,7 @@ TrayController::TrayController(ClientSettings& settings, UnreadCounter& counter,
     , counter_(counter)
     , window_(window)
     , windowState_(windowState)
+    , trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
 {
     trayIcon_ = new QSystemTrayIcon(BoardIcons::Application(), this);
     meIconMenu_ = new QMenu(window_);
@@ -37,8 +38,8 @@ TrayController::TrayController(ClientSettings& settings, UnreadCounter& counter,
     meIconMenu_->addSeparator();
     QAction* exit = meIconMenu_->addAction(QStringLiteral("Выход"));
     connect(refresh, &QAction::triggered, this, &TrayController::CustomItem5Click);
-    // The same as the window's exit command: closing the window ends the program.
-    connect(exit, &QAction::triggered, window_, &QWidget::close);
+    exit->setObjectName(QStringLiteral("TrayExit"));
+    connect(exit, &QAction::triggered, this, &TrayController::ExitFromTray);
     connect(trayIcon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(static_cast<int>(reason)); });
 
@@ -68,7 +69,8 @@ qint64 TrayController::UnreadNow()
 void TrayController::MinimizeToTray()
 {
     minimized_ = true;
-    if (!settings_.MinToTray)
+    // Without a tray nothing could bring a hidden window back: it stays minimised on the taskbar.
+    if (!settings_.MinToTray || !trayAvailable_())
         return;
     trayIcon_->setIcon(BoardIcons::Application());
     trayIcon_->setToolTip(TrayTipText(UnreadNow()));
@@ -162,6 +164,14 @@ void TrayController::CustomItem5Click()
 {
     if (trayRefresh_)
         trayRefresh_();
+}
+
+void TrayController::ExitFromTray()
+{
+    RestoreFromTray(false);
+    // Closing a window that is hidden is not the last window closing: the program is ended here.
+    if (window_->close())
+        QCoreApplication::quit();
 }
 
 bool TrayController::eventFilter(QObject* watched, QEvent* event)

@@ -28,6 +28,9 @@ public:
     // One tick of the automatic refresh, run by the synchronisation.
     void SetAutoRefreshStep(std::function<void()> step) { autoRefreshStep_ = std::move(step); }
 
+    // Whether the desktop shows tray icons; the desktop's own answer unless told otherwise.
+    void SetTrayAvailable(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+
     void MinimizeToTray();
     // A changed interval reaches a running timer at once; 0 or less stops it.
     void ApplyRefreshInterval();
@@ -39,6 +42,8 @@ public:
     // The application icon with a fresh tip, after a refresh that ended while hidden.
     void ResetTrayIcon();
     void CustomItem5Click();
+    // The tray menu's "Выход": ends the program, also while the window is hidden in the tray.
+    void ExitFromTray();
 
     [[nodiscard]] bool Minimized() const { return minimized_; }
     // False while the window is hidden in the tray.
@@ -68,6 +73,7 @@ private:
     QTimer* tAutoRefresh_ = nullptr;
     std::function<void()> trayRefresh_;
     std::function<void()> autoRefreshStep_;
+    std::function<bool()> trayAvailable_;
     bool minimized_ = false;
     bool trayIconPresent_ = false;
     int frame_ = 1;
