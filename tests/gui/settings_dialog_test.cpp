@@ -227,6 +227,8 @@ TEST_F(SettingsDialog, OkAppliesFontSizeOnlineLabelAndRefreshInterval)
     settings.MinToTray = true;
     Widget<QCheckBox>("cbAutoRefresh")->setChecked(true);
     TrayController& tray = view->Tray();
+    // The offscreen platform has no system tray; this desktop has one.
+    tray.SetTrayAvailable([] { return true; });
     tray.MinimizeToTray();
     ASSERT_TRUE(tray.tAutoRefresh()->isActive());
 
@@ -248,8 +250,11 @@ TEST_F(SettingsDialog, OkAppliesFontSizeOnlineLabelAndRefreshInterval)
         Ok(dialog);
     });
     EXPECT_TRUE(Widget<QLabel>("laOnline")->isHidden());
-    EXPECT_FALSE(tray.tAutoRefresh()->isActive()) << "0 minutes: no automatic refresh";
+    // Read back from the file, an interval below a minute is held to one: never a refresh loop.
+    EXPECT_TRUE(tray.tAutoRefresh()->isActive());
+    EXPECT_EQ(tray.tAutoRefresh()->interval(), 60000);
     tray.RestoreFromTray(false);
+    settings.AutoRefreshTimeOut = 0;
     tray.MinimizeToTray();
     EXPECT_FALSE(tray.tAutoRefresh()->isActive()) << "a timer of 0 never starts";
     tray.RestoreFromTray(false);
