@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +73,8 @@ TfmSettings::TfmSettings(const SettingsForm& form, UiHost& ui, QWidget* parent)
     resize(350, 449);
 
     pcSettings_ = Named(new QTabWidget(this), "pcSettings");
+    // Every page's caption stays readable: the dialog widens to the tabs instead of scrolling them.
+    pcSettings_->tabBar()->setUsesScrollButtons(false);
     pcSettings_->addTab(CreateCommonTab(), QStringLiteral("Общие"));
     pcSettings_->addTab(CreateNetworkTab(), QStringLiteral("Сетевые настройки"));
     pcSettings_->addTab(CreateAppearanceTab(), QStringLiteral("Внешний вид"));
