@@ -22,14 +22,8 @@ ui_shot settings-pictures
 ui_keys Return
 ui_wait_for "grep -q '^LoadImages=1' '$UI_INI'" 20
 
-# The first refresh asks from which date to load: two months back (Tab to the month, Down twice)
-# takes the whole demo forum.
-ui_focus_main
-ui_keys F5
-ui_wait_for "[[ -n \"\$(ui_focused_title)\" && \$(ui_focused_title) != *Форум* ]]" 20
-ui_keys Tab Tab Down Down
-ui_shot first-date
-ui_keys Return
+# The whole demo forum, with its pictures now.
+ui_refresh_whole_forum
 ui_wait_for "grep -q '/pics/' '$UI_DIR/requests.log'" 60
 ui_wait_for "[[ -n \"\$(ls -A '$UI_HOME/images' 2>/dev/null)\" ]]" 60
 ui_shot refreshed

@@ -110,6 +110,33 @@ ui_keys() {
   xdotool key --delay 60 "$@"
 }
 
+# Types text (any characters) into the focused widget.
+ui_type() {
+  xdotool type --delay 40 -- "$1"
+}
+
+# The first refresh of a new copy, from two months back: the date prompt's month goes down twice.
+# Returns when the refresh has ended (the caption is the idle one again).
+ui_refresh_whole_forum() {
+  ui_focus_main
+  ui_keys F5
+  ui_wait_for "[[ -n \"\$(ui_focused_title)\" && \$(ui_focused_title) != *Форум* ]]" 20
+  ui_keys Tab Tab Down Down Return
+  ui_wait_for "grep -q 'get_messages' '$UI_DIR/requests.log'" 60
+  ui_wait_for "[[ \"\$(xdotool getwindowname $UI_WINDOW)\" == 'Форум лунозерских автолюбителей' ]]" 120
+  ui_focus_main
+}
+
+# Clicks line $1 (from 1) of the message tree, which starts at the top of the messages tab.
+ui_click_tree_line() {
+  xdotool mousemove --window "$UI_WINDOW" 200 $((105 + 18 * ($1 - 1) + 9)) click 1
+}
+
+# A request body from the request log (log escapes undone, then the form's), as UTF-8 text.
+ui_form_text() {
+  perl -pe 's/%([0-9A-Fa-f]{2})/chr(hex($1))/ge; s/\+/ /g; s/%([0-9A-Fa-f]{2})/chr(hex($1))/ge; s/\0//g' | iconv -f CP1251 -t UTF-8
+}
+
 # Saves a picture of the screen when UI_SHOTS names a folder (for looking at what the test saw).
 ui_shot() {
   [[ -n "$UI_SHOTS" ]] || return 0
