@@ -55,7 +55,7 @@ TfmAbout::TfmAbout(const AboutLines& lines, QWidget* parent)
     auto* freeLine = Line(QStringLiteral("Программа распространяется бесплатно"), panel);
     freeLine->setAlignment(Qt::AlignRight);
     // The box has a fixed width: the authors' line wraps rather than runs past its edge.
-    auto* authors = Line(QStringLiteral("Авторы: участники форума лунозерских автолюбителей"), panel, "laAuthors");
+    auto* authors = Line(QStringLiteral("Авторы: лунозерские автолюбители"), panel, "laAuthors");
     authors->setWordWrap(true);
     auto* right = new QVBoxLayout;
     right->addWidget(title);
