@@ -1,5 +1,6 @@
 #include "gui/app/BrevantoApplication.h"
 #include "gui/app/GuiUiHost.h"
+#include "gui/app/ShutdownSignals.h"
 #include "core/app/SingleInstanceGuard.h"
 #include "core/session/ClientFolders.h"
 #include "core/session/Session.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     if (!fmMain.StartUpSucceeded())
         return 1;
     board.Bind(fmMain.Board());
+    ShutdownSignals stopSignals;
+    QObject::connect(&stopSignals, &ShutdownSignals::StopRequested, &fmMain, &TfmMain::StopRequested);
     ui.SetOwner(&fmMain);
     fmMain.show();
     const int result = app.exec();

@@ -1,5 +1,6 @@
 // The generated demo forum and the forum-emulator executable.
 #include "RawHttp.h"
+#include "TestPaths.h"
 
 #include "DemoForum.h"
 #include "DemoPictures.h"
@@ -164,7 +165,7 @@ TEST(DemoForumTest, OneBigPictureForTheSizeLimit)
 TEST(ForumEmulatorToolTest, ServesTheDemoForumAndStopsOnSignal)
 {
     QProcess tool;
-    tool.start(QString::fromLocal8Bit(BREVANTO_EMULATOR_TOOL),
+    tool.start(brevanto::test::EmulatorTool(),
                {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--themes"), QStringLiteral("5"),
                 QStringLiteral("--seed"), QStringLiteral("2"), QStringLiteral("--login"), QStringLiteral("Вася"),
                 QStringLiteral("--password"), QStringLiteral("секрет")});
@@ -195,7 +196,7 @@ TEST(ForumEmulatorToolTest, ServesTheDemoForumAndStopsOnSignal)
 TEST(ForumEmulatorToolTest, HelpNamesEveryOptionAndTheDefaultMember)
 {
     QProcess tool;
-    tool.start(QString::fromLocal8Bit(BREVANTO_EMULATOR_TOOL), {QStringLiteral("--help")});
+    tool.start(brevanto::test::EmulatorTool(), {QStringLiteral("--help")});
     ASSERT_TRUE(tool.waitForFinished(10000));
     EXPECT_EQ(tool.exitCode(), 0);
     const QByteArray help = tool.readAllStandardOutput();

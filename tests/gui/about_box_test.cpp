@@ -118,3 +118,25 @@ TEST_F(AboutBox, AClickAnywhereClosesIt)
         EXPECT_TRUE(Show(part).closedByClick);
     }
 }
+
+TEST_F(AboutBox, EveryLineFitsTheFixedBox)
+{
+    Open();
+    QStringList cut;
+    QTimer::singleShot(0, window.get(), [this, &cut] {
+        auto* about = window->findChild<TfmAbout*>(QStringLiteral("fmAbout"));
+        if (!about)
+            return;
+        for (const QLabel* label : about->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().width();
+            const int room = label->wordWrap() ? label->height() : label->width();
+            if (needed > room)
+                cut << label->text();
+        }
+        about->reject();
+    });
+    window->findChild<QAction*>(QStringLiteral("aApplicationAbout"))->trigger();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+}

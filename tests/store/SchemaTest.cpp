@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "TestPaths.h"
 #include "core/store/DbError.h"
 #include "core/store/Schema.h"
 
@@ -181,12 +182,11 @@ TEST(SchemaScript, SplitsAtTerminatorsAndSetTerm)
     EXPECT_EQ(statements[2], u"CREATE PROCEDURE P AS BEGIN EXIT; END"_s);
 }
 
-#ifdef BREVANTO_DB_TOOL
 TEST(BrevantoDbTool, CreatesADatabaseAndRefusesToOverwrite)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"auto.gdb"_s);
-    const QString tool = QString::fromLocal8Bit(BREVANTO_DB_TOOL);
+    const QString tool = brevanto::test::DbTool();
     EXPECT_EQ(QProcess::execute(tool, {u"create"_s, path}), 0);
     {
         TCDM cdm;
@@ -205,7 +205,6 @@ TEST(BrevantoDbTool, CreatesADatabaseAndRefusesToOverwrite)
     EXPECT_EQ(QProcess::execute(tool, {u"--help"_s}), 0);
     EXPECT_NE(QProcess::execute(tool, {u"make"_s, path}), 0);
 }
-#endif
 
 } // namespace
 } // namespace brevanto::test

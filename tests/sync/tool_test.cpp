@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/HeadlessSettingsWindow.h"
 #include "core/app/IniFile.h"
@@ -58,7 +59,7 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(home_.path());
-        process->start(QString::fromLocal8Bit(BREVANTO_SYNC_TOOL),
+        process->start(brevanto::test::SyncTool(),
                        QStringList{QStringLiteral("--settings"), settingsFile_} + arguments);
         process->waitForStarted();
         return process;

@@ -28,6 +28,11 @@ std::vector<RecordedRequest> ForumEmulator::Requests() const { return impl_->Req
 
 void ForumEmulator::ClearRequests() { impl_->ClearRequests(); }
 
+void ForumEmulator::SetRequestObserver(std::function<void(const RecordedRequest&)> observer)
+{
+    impl_->SetRequestObserver(std::move(observer));
+}
+
 void ForumEmulator::SetRawReply(const QByteArray& path, const RawReply& reply)
 {
     impl_->SetRawReply(path, reply);

@@ -81,6 +81,9 @@ public:
     [[nodiscard]] std::vector<RecordedRequest> Requests() const;
     void ClearRequests();
 
+    // Called on the server's thread with every request as it arrives, before it is answered.
+    void SetRequestObserver(std::function<void(const RecordedRequest&)> observer);
+
     // Serve `reply` for `path` (exact path, without the query) instead of the forum logic.
     void SetRawReply(const QByteArray& path, const RawReply& reply);
     void ClearRawReplies();

@@ -115,6 +115,12 @@ void ForumEmulatorImpl::ClearRequests()
     requests_.clear();
 }
 
+void ForumEmulatorImpl::SetRequestObserver(std::function<void(const RecordedRequest&)> observer)
+{
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
 void ForumEmulatorImpl::SetRawReply(const QByteArray& path, const RawReply& reply)
 {
     std::lock_guard lock(mutex_);
@@ -173,6 +179,8 @@ void ForumEmulatorImpl::Handle(const httplib::Request& request, httplib::Respons
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(record);
+        if (observer_)
+            observer_(record);
     }
     const std::optional<Fault> fault = TakeFault(record.path);
     if (Is(fault, FaultKind::DropConnection)) {

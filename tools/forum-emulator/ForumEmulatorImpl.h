@@ -34,6 +34,7 @@ public:
 
     [[nodiscard]] std::vector<RecordedRequest> Requests() const;
     void ClearRequests();
+    void SetRequestObserver(std::function<void(const RecordedRequest&)> observer);
 
     void SetRawReply(const QByteArray& path, const RawReply& reply);
     void ClearRawReplies();
@@ -51,6 +52,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<RecordedRequest> requests_;
+    std::function<void(const RecordedRequest&)> observer_;
     QHash<QByteArray, RawReply> rawReplies_;
     std::vector<std::pair<QByteArray, Fault>> faults_;
     Forum forum_;

@@ -3,12 +3,14 @@
 #include "Forum.h"
 #include "ForumEmulator.h"
 
+#include <QFile>
 #include <QString>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,13 +23,14 @@ struct Options final {
     QString linkHost;
     QString login = QStringLiteral("demo");
     QString password = QStringLiteral("demo");
+    QString requestLog;
 };
 
 void PrintHelp()
 {
     std::puts(
         "Usage: forum-emulator [--port PORT] [--themes N] [--seed S] [--link-host H]\n"
-        "                      [--login L] [--password P]\n"
+        "                      [--login L] [--password P] [--request-log FILE]\n"
         "\n"
         "Serves the forum's client scripts on 127.0.0.1 with a generated Russian-language\n"
         "demo forum until SIGINT or SIGTERM. Point the client's Host setting at the\n"
@@ -44,6 +47,9 @@ void PrintHelp()
         "                   links always name the emulator, which serves the pictures\n"
         "  --login L        the member's login the forum accepts (default: demo)\n"
         "  --password P     that member's password (default: demo)\n"
+        "  --request-log FILE  append one line per request received: the method, the\n"
+        "                   target and the body, each byte outside printable ASCII (and\n"
+        "                   every \"%\" and blank) written as %XX\n"
         "  --help           this text\n");
 }
 
@@ -98,12 +104,35 @@ Options Parse(int argc, char** argv)
             options.login = QString::fromLocal8Bit(value);
         } else if (arg == "--password") {
             options.password = QString::fromLocal8Bit(value);
+        } else if (arg == "--request-log") {
+            options.requestLog = QString::fromLocal8Bit(value);
         } else {
             std::fprintf(stderr, "forum-emulator: unknown option: %s\n", argv[i - 1]);
             std::exit(EXIT_FAILURE);
         }
     }
     return options;
+}
+
+// One log field: printable ASCII kept, everything else (and "%" and blanks) as %XX, so every
+// request is one line whatever its bytes.
+QByteArray LogField(const QByteArray& bytes)
+{
+    return bytes.toPercentEncoding(QByteArrayLiteral("!\"#$&'()*+,-./:;<=>?@[\\]^_`{|}~"));
+}
+
+// Appends each request to `path` as it arrives; flushed per line so a test can read it at once.
+void LogRequestsTo(brevanto::emulator::ForumEmulator& emulator, const QString& path)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::Append | QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "forum-emulator: cannot open the request log %s\n", qPrintable(path));
+        std::exit(EXIT_FAILURE);
+    }
+    emulator.SetRequestObserver([file](const brevanto::emulator::RecordedRequest& request) {
+        file->write(LogField(request.method) + ' ' + LogField(request.target) + ' ' + LogField(request.body) + '\n');
+        file->flush();
+    });
 }
 
 } // namespace
@@ -121,6 +150,8 @@ int main(int argc, char** argv)
 
     brevanto::emulator::ForumEmulator emulator;
     emulator.SetCredentials(options.login, options.password);
+    if (!options.requestLog.isEmpty())
+        LogRequestsTo(emulator, options.requestLog);
     try {
         const quint16 port = emulator.Start(options.port);
         brevanto::emulator::DemoOptions demo;

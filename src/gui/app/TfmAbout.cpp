@@ -54,9 +54,12 @@ TfmAbout::TfmAbout(const AboutLines& lines, QWidget* parent)
     auto* version = Line(lines.Version, panel, "laVersion");
     auto* freeLine = Line(QStringLiteral("Программа распространяется бесплатно"), panel);
     freeLine->setAlignment(Qt::AlignRight);
+    // The box has a fixed width: the authors' line wraps rather than runs past its edge.
+    auto* authors = Line(QStringLiteral("Авторы: лунозерские автолюбители"), panel, "laAuthors");
+    authors->setWordWrap(true);
     auto* right = new QVBoxLayout;
     right->addWidget(title);
-    right->addWidget(Line(QStringLiteral("Авторы: участники форума лунозерских автолюбителей"), panel));
+    right->addWidget(authors);
     right->addWidget(version);
     right->addStretch(1);
     right->addWidget(freeLine);

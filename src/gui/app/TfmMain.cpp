@@ -265,6 +265,10 @@ void TfmMain::FormClose()
     if (closed_ || !startUpSucceeded_)
         return;
     closed_ = true;
+    // A hidden window closing is not the last window closing: a stop ends the loop itself (once
+    // this close has run to its end, even when writing the settings fails).
+    if (stopRequested_)
+        QCoreApplication::quit();
     if (cdm_.IsOpen()) {
         cdm_.UnprepareQueries();
         cdm_.Close();
@@ -272,6 +276,15 @@ void TfmMain::FormClose()
     // A settings file that cannot be written is reported like any other error; the program
     // still ends, since the database is closed already.
     SaveSettings(settings_, *this, session_.Folders().SettingsFile);
+}
+
+void TfmMain::StopRequested()
+{
+    stopRequested_ = true;
+    if (board_)
+        board_->Tray().ExitFromTray();
+    else
+        close();
 }
 
 void TfmMain::aInvisibleModeExecute()

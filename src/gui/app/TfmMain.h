@@ -60,6 +60,10 @@ public:
     // The designed caption, kept until an activity that changes it ends.
     static QString DesignedCaption();
 
+    // A stop asked from outside (a signal from the session manager or a terminal): ends the
+    // program as the tray menu's exit does, after a refresh that is running.
+    void StopRequested();
+
     // SettingsWindow
     [[nodiscard]] bool AutoRefreshChecked() const override;
     void SetAutoRefreshChecked(bool checked) override;
@@ -107,6 +111,7 @@ private:
     bool startUpSucceeded_ = false;
     bool shownOnce_ = false;
     bool closed_ = false;
+    bool stopRequested_ = false;
     bool errorHandlerActive_ = false;
     int pendingMessagePaneHeight_ = -1;
 
