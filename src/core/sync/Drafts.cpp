@@ -69,11 +69,11 @@ QString Drafts::StoreAndCommit(Step step)
 
 DraftResult Drafts::ReplyToMessage(int selectedId)
 {
+    if (RefreshRunning())
+        return {DraftOutcome::RefreshRunning};
     const Activity now = activity_.Current();
     if ((now != Activity::Idle && now != Activity::SearchResults) || selectedId == 0)
         return {DraftOutcome::NotAllowed};
-    if (RefreshRunning())
-        return {DraftOutcome::RefreshRunning};
     const std::optional<StoredMessage> source = store_.Read(selectedId);
     if (!source)
         return {DraftOutcome::Gone};
@@ -114,10 +114,10 @@ DraftResult Drafts::ReplyToMessage(int selectedId)
 
 DraftResult Drafts::AddTheme()
 {
-    if (activity_.Current() != Activity::Idle)
-        return {DraftOutcome::NotAllowed};
     if (RefreshRunning())
         return {DraftOutcome::RefreshRunning};
+    if (activity_.Current() != Activity::Idle)
+        return {DraftOutcome::NotAllowed};
 
     DraftResult result{DraftOutcome::Cancelled};
     const ActivityScope composing(activity_, Activity::Composing, Restore::Idle);
@@ -141,10 +141,10 @@ DraftResult Drafts::AddTheme()
 
 DraftResult Drafts::EditUnsentMessage(int id)
 {
-    if (activity_.Current() != Activity::Idle || id == 0)
-        return {DraftOutcome::NotAllowed};
     if (RefreshRunning())
         return {DraftOutcome::RefreshRunning};
+    if (activity_.Current() != Activity::Idle || id == 0)
+        return {DraftOutcome::NotAllowed};
     const std::optional<StoredMessage> message = store_.Read(id);
     if (!message || !message->IsAnswer)
         return {DraftOutcome::Gone};

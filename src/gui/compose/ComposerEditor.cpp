@@ -15,7 +15,8 @@ namespace brevanto {
 
 namespace {
 
-// The style a foreign format stands for: its four font attributes, nothing else.
+// The style a foreign format stands for: its four font attributes, nothing else. A foreign link
+// becomes plain text; the underline it is drawn with is the link's, not the writer's.
 int FontStyleOf(const QTextCharFormat& format)
 {
     using namespace style_bits;
@@ -24,7 +25,7 @@ int FontStyleOf(const QTextCharFormat& format)
         style |= kBold;
     if (format.fontItalic())
         style |= kItalic;
-    if (format.fontUnderline())
+    if (format.fontUnderline() && !format.isAnchor())
         style |= kUnderline;
     if (format.fontStrikeOut())
         style |= kStrikeOut;

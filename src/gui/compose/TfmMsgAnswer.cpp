@@ -509,8 +509,7 @@ void TfmMsgAnswer::PasteIntoSubject()
     const int after = caret + int(pasted.size());
     // Assigned whole, so the subject's limit and split apply as to any change.
     edSubj_->setText(subject.left(caret) + pasted + subject.mid(caret).left(kSubjectTailKept));
-    if (edSubj_->hasFocus())
-        edSubj_->setCursorPosition(std::min<int>(after, int(edSubj_->text().size())));
+    edSubj_->setCursorPosition(std::min<int>(after, int(edSubj_->text().size())));
 }
 
 bool TfmMsgAnswer::FormKeyDown(QKeyEvent* event)
