@@ -272,6 +272,22 @@ TEST_F(ComposerWindow, WithNothingSelectedAButtonSetsTheStyleOfWhatIsTypedNext)
     Widget<QToolButton>("sbBold")->click();
     TypeHere(QStringLiteral("d"));
     EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("a<B>b<S>c</S></B><S>d</S>"));
+
+    // The same from the keyboard.
+    Open(0, QString());
+    Editor()->setFocus();
+    TypeHere(QStringLiteral("a"));
+    Key(Editor(), Qt::Key_B, Qt::ControlModifier);
+    TypeHere(QStringLiteral("b"));
+    Key(Editor(), Qt::Key_I, Qt::ControlModifier);
+    TypeHere(QStringLiteral("c"));
+    Key(Editor(), Qt::Key_B, Qt::ControlModifier);
+    Key(Editor(), Qt::Key_I, Qt::ControlModifier);
+    Key(Editor(), Qt::Key_U, Qt::ControlModifier);
+    Key(Editor(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    TypeHere(QStringLiteral("d"));
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("a<B>b<I>c</I></B><U><S>d</S></U>"));
+    EXPECT_TRUE(Widget<QToolButton>("sbUnderline")->isChecked());
 }
 
 TEST_F(ComposerWindow, TheQuoteButtonReplacesTheTextWithTheSourceQuoted)

@@ -124,10 +124,11 @@ void TfmMsgAnswer::CreateWidgets()
     btnInsertText_ = new QPushButton(QStringLiteral("Вставить текст исходного сообщения"), this);
     btnInsertText_->setObjectName(QStringLiteral("btnInsertText"));
     btnInsertText_->setAutoDefault(false);
-    sbBold_ = FormatButton("sbBold", QStringLiteral("Ж"), QStringLiteral("Полужирный"), this);
-    sbItalic_ = FormatButton("sbItalic", QStringLiteral("К"), QStringLiteral("Курсив"), this);
-    sbUnderline_ = FormatButton("sbUnderline", QStringLiteral("Ч"), QStringLiteral("Подчёркнутый"), this);
-    sbStrikeout_ = FormatButton("sbStrikeout", QStringLiteral("З"), QStringLiteral("Зачёркнутый"), this);
+    sbBold_ = FormatButton("sbBold", QStringLiteral("Ж"), QStringLiteral("Полужирный (Ctrl+B)"), this);
+    sbItalic_ = FormatButton("sbItalic", QStringLiteral("К"), QStringLiteral("Курсив (Ctrl+I)"), this);
+    sbUnderline_ = FormatButton("sbUnderline", QStringLiteral("Ч"), QStringLiteral("Подчёркнутый (Ctrl+U)"), this);
+    sbStrikeout_ = FormatButton("sbStrikeout", QStringLiteral("З"), QStringLiteral("Зачёркнутый (Ctrl+Shift+S)"),
+                                this);
     QFont bold = sbBold_->font();
     bold.setBold(true);
     sbBold_->setFont(bold);
@@ -526,6 +527,11 @@ bool TfmMsgAnswer::FormKeyDown(QKeyEvent* event)
         return false;
     alEditUpdate();
     const QKeySequence pressed = SequenceOf(event);
+    if (QToolButton* button = FormatButtonFor(pressed)) {
+        if (EditTarget() == rveText_ && button->isEnabled())
+            button->click();
+        return EditTarget() == rveText_;
+    }
     for (QAction* action : {aUndo_, aCut_, aCopy_, aPaste_, aDelete_, aSelectAll_}) {
         if (!action->shortcuts().contains(pressed))
             continue;
@@ -536,13 +542,28 @@ bool TfmMsgAnswer::FormKeyDown(QKeyEvent* event)
     return false;
 }
 
+QToolButton* TfmMsgAnswer::FormatButtonFor(const QKeySequence& pressed) const
+{
+    const std::pair<QKeySequence, QToolButton*> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_B), sbBold_},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), sbItalic_},
+        {QKeySequence(Qt::CTRL | Qt::Key_U), sbUnderline_},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), sbStrikeout_},
+    };
+    for (const auto& [key, button] : keys) {
+        if (key == pressed)
+            return button;
+    }
+    return nullptr;
+}
+
 bool TfmMsgAnswer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         // The window takes these keys before any shortcut: they come back as key presses.
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed = SequenceOf(key);
-        bool ours = IsCtrlEnter(key) || key->key() == Qt::Key_Escape;
+        bool ours = IsCtrlEnter(key) || key->key() == Qt::Key_Escape || FormatButtonFor(pressed);
         for (QAction* action : {aUndo_, aCut_, aCopy_, aPaste_, aDelete_, aSelectAll_})
             ours = ours || action->shortcuts().contains(pressed);
         if (ours) {

@@ -64,6 +64,9 @@ private:
     void PasteIntoSubject();
     // A key the window handles before the field: true when it was taken.
     bool FormKeyDown(QKeyEvent* event);
+    // The format button a key stands for while the text is edited (Ctrl+B, Ctrl+I, Ctrl+U,
+    // Ctrl+Shift+S); null for other keys.
+    [[nodiscard]] QToolButton* FormatButtonFor(const QKeySequence& pressed) const;
 
     ComposeRequest request_;
     bool viewMode_ = false;
