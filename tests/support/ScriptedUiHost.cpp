@@ -72,4 +72,37 @@ std::vector<QString> ScriptedUiHost::DatePromptTexts() const
     return prompts;
 }
 
+bool ScriptedUiHost::ComposeMessage(const ComposeRequest& request)
+{
+    Composition composition;
+    composition.SourceId = request.SourceId;
+    composition.Subject = request.Subject;
+    composition.Text = request.Text;
+    composition.Hyphenation = request.Hyphenation;
+    if (request.SourceText)
+        composition.SourceText = request.SourceText();
+    compositions_.push_back(composition);
+    if (whileComposing_)
+        std::exchange(whileComposing_, {})();
+    while (!composed_.empty()) {
+        const std::optional<Composed> next = composed_.front();
+        composed_.pop_front();
+        if (!next)
+            return false;
+        const QString subject = next->Subject.isEmpty() ? QStringLiteral(" ") : next->Subject;
+        const QString refusal = request.Accept(subject, next->Text);
+        if (refusal.isEmpty()) {
+            compositions_.back().Confirmed = true;
+            return true;
+        }
+        compositions_.back().Refusals.push_back(refusal);
+    }
+    return false;
+}
+
+void ScriptedUiHost::ShowMessageView(const QString& authorLine, const QString& subject, const QString& text)
+{
+    messageViews_.push_back({authorLine, subject, text});
+}
+
 } // namespace brevanto::test

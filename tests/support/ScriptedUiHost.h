@@ -24,6 +24,26 @@ public:
         Buttons buttons = Buttons::Ok;
         Button defaultButton = Button::Ok;
     };
+    // What the member writes in one composer session; nullopt cancels.
+    struct Composed final {
+        QString Subject;
+        QString Text;
+    };
+    // One opening of the composer: what it was opened with and the refusals its OKs met.
+    struct Composition final {
+        int SourceId = 0;
+        QString Subject;
+        QString Text;
+        bool Hyphenation = false;
+        std::optional<QString> SourceText; // what the quote button would load
+        std::vector<QString> Refusals;
+        bool Confirmed = false;
+    };
+    struct MessageView final {
+        QString AuthorLine;
+        QString Subject;
+        QString Text;
+    };
     struct DatePrompt final {
         QString caption;
         QString prompt;
@@ -35,6 +55,17 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    // Takes the queued compositions in turn: each OK goes to the request's Accept, and a refused
+    // one is followed by the next queued composition, as a member correcting the text would.
+    // Cancels when the queue runs out or holds nullopt.
+    bool ComposeMessage(const ComposeRequest& request) override;
+    void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
+
+    void QueueComposed(std::optional<Composed> composed) { composed_.push_back(std::move(composed)); }
+    // Runs inside the next composer session, before its first OK (the window is open meanwhile).
+    void WhileComposing(std::function<void()> hook) { whileComposing_ = std::move(hook); }
+    [[nodiscard]] const std::vector<Composition>& Compositions() const { return compositions_; }
+    [[nodiscard]] const std::vector<MessageView>& MessageViews() const { return messageViews_; }
 
     // The next message box gets this answer; boxes without a queued answer get their default.
     void QueueAnswer(Button button) { answers_.push_back(button); }
@@ -63,6 +94,10 @@ public:
 private:
     std::vector<Box> boxes_;
     std::vector<DatePrompt> datePrompts_;
+    std::deque<std::optional<Composed>> composed_;
+    std::function<void()> whileComposing_;
+    std::vector<Composition> compositions_;
+    std::vector<MessageView> messageViews_;
     std::deque<Button> answers_;
     std::deque<std::optional<QDate>> dates_;
     std::optional<QDate> standingDate_;

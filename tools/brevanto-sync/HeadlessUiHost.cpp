@@ -39,4 +39,11 @@ void HeadlessUiHost::ProcessEvents(bool)
     QCoreApplication::processEvents();
 }
 
+bool HeadlessUiHost::ComposeMessage(const ComposeRequest&)
+{
+    return false;
+}
+
+void HeadlessUiHost::ShowMessageView(const QString&, const QString&, const QString&) {}
+
 } // namespace brevanto

@@ -19,6 +19,9 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    // A run without a window writes nothing: the composer is cancelled, a message view is skipped.
+    bool ComposeMessage(const ComposeRequest& request) override;
+    void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
 
     // Error and warning boxes shown so far: a run that showed one did not complete.
     [[nodiscard]] int Complaints() const { return complaints_; }

@@ -27,4 +27,13 @@ void SilentUiHost::ProcessEvents(bool excludeUserInput)
     QCoreApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
+bool SilentUiHost::ComposeMessage(const ComposeRequest&)
+{
+    return false;
+}
+
+void SilentUiHost::ShowMessageView(const QString&, const QString&, const QString&)
+{
+}
+
 } // namespace brevanto

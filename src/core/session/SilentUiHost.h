@@ -18,6 +18,9 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    // Nobody writes here: the composer is cancelled. A message view shows nothing.
+    bool ComposeMessage(const ComposeRequest& request) override;
+    void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
 
 private:
     Echo echo_;

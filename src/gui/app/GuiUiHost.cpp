@@ -1,6 +1,7 @@
 #include "gui/app/GuiUiHost.h"
 
 #include "gui/board/TfmGetDate.h"
+#include "gui/compose/TfmMsgAnswer.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -94,6 +95,18 @@ void GuiUiHost::SetBusyCursor(bool busy)
 void GuiUiHost::ProcessEvents(bool excludeUserInput)
 {
     QApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+bool GuiUiHost::ComposeMessage(const ComposeRequest& request)
+{
+    TfmMsgAnswer composer(request, owner_);
+    return composer.exec() == QDialog::Accepted;
+}
+
+void GuiUiHost::ShowMessageView(const QString& authorLine, const QString& subject, const QString& text)
+{
+    TfmMsgAnswer viewer(authorLine, subject, text, owner_);
+    viewer.exec();
 }
 
 } // namespace brevanto

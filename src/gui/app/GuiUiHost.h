@@ -17,6 +17,8 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    bool ComposeMessage(const ComposeRequest& request) override;
+    void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
 
 private:
     QWidget* owner_ = nullptr;

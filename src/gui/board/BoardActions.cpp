@@ -39,10 +39,11 @@ BoardActions::BoardActions(QWidget* window)
     aMessageCopyThemeLink = Make("aMessageCopyThemeLink", QStringLiteral("Копировать ссылку на тему"),
                                  QStringLiteral("Копировать ссылку на тему"), {}, none);
     aMessageAddTheme = Make("aMessageAddTheme", QStringLiteral("Добавить тему"), QStringLiteral("Добавить тему"),
-                            {}, none);
+                            {QKeySequence(Qt::CTRL | Qt::Key_T)}, none);
     aMessageEdit = Make("aMessageEdit", QStringLiteral("Редактировать сообщение"),
                         QStringLiteral("Редактировать сообщение"), {}, none);
-    aMessageReply = Make("aMessageReply", QStringLiteral("Ответить"), QStringLiteral("Ответить"), {}, none);
+    aMessageReply = Make("aMessageReply", QStringLiteral("Ответить"), QStringLiteral("Ответить"),
+                         {QKeySequence(Qt::CTRL | Qt::Key_O)}, none);
     aMessageDelete = Make("aMessageDelete", QStringLiteral("Удалить сообщение"), QStringLiteral("Удалить сообщение"),
                           {}, none);
     aMarkThemeAsRead = Make("aMarkThemeAsRead", QStringLiteral("Отметить ветку как прочитанную"),

@@ -7,6 +7,7 @@
 #include "gui/board/BoardActions.h"
 #include "gui/board/BoardNavigator.h"
 #include "gui/board/BoardPage.h"
+#include "gui/board/DraftCommands.h"
 #include "gui/board/BoardTreeView.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
@@ -65,6 +66,8 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     refresh_ = new RefreshCommands(*actions_, &window, this);
     sync_ = &window.AppSession().Sync();
     ConnectSync();
+    drafts_ = std::make_unique<Drafts>(settings, window.Cdm(), window.Ui(), window.WindowActivity(), *sync_, *this);
+    draftCommands_ = new DraftCommands(*drafts_, *actions_, *selection_, window.sbMain(), this);
 
     connect(&window, &TfmMain::BoardTabChanged, page_, &BoardPage::pcBoardChange);
     connect(&window, &TfmMain::FormShown, this, [this] { page_->BuildPage(0); });
@@ -162,6 +165,14 @@ void BoardView::CreateToolbars()
     tbNetwork_->setIconSize(QSize(16, 16));
     tbNetwork_->addAction(actions_->aNetworkRefreshMessages);
     tbNetwork_->addAction(actions_->aNetworkMarkReaded);
+
+    tbMessage_ = window.addToolBar(QStringLiteral("Сообщения"));
+    tbMessage_->setObjectName(QStringLiteral("tbMessage"));
+    tbMessage_->setIconSize(QSize(16, 16));
+    tbMessage_->addAction(actions_->aMessageReply);
+    tbMessage_->addAction(actions_->aMessageAddTheme);
+    tbMessage_->widgetForAction(actions_->aMessageReply)->setObjectName(QStringLiteral("tbMessageReply"));
+    tbMessage_->widgetForAction(actions_->aMessageAddTheme)->setObjectName(QStringLiteral("tbMessageAddTheme"));
 
     tbNavigation_ = window.addToolBar(QStringLiteral("Навигация"));
     tbNavigation_->setObjectName(QStringLiteral("tbNavigation"));

@@ -19,6 +19,8 @@ class BoardPage;
 class BoardSelection;
 class BoardStore;
 class BoardTreeView;
+class DraftCommands;
+class Drafts;
 class ImageCache;
 class MessagePane;
 class PageModel;
@@ -70,6 +72,9 @@ public:
     [[nodiscard]] TrayController& Tray() { return *tray_; }
     [[nodiscard]] RefreshCommands& Refresh() { return *refresh_; }
     [[nodiscard]] SyncEngine& Sync() { return *sync_; }
+    [[nodiscard]] Drafts& Writing() { return *drafts_; }
+    [[nodiscard]] DraftCommands& WritingCommands() { return *draftCommands_; }
+    [[nodiscard]] QToolBar* tbMessage() const { return tbMessage_; }
     [[nodiscard]] QLineEdit* lePageNumber() const { return lePageNumber_; }
     [[nodiscard]] QToolBar* tbNavigation() const { return tbNavigation_; }
 
@@ -88,6 +93,7 @@ private:
     ImageCache* images_ = nullptr;
     BoardActions* actions_ = nullptr;
     QToolBar* tbNavigation_ = nullptr;
+    QToolBar* tbMessage_ = nullptr;
     QToolBar* tbNetwork_ = nullptr;
     QLineEdit* lePageNumber_ = nullptr;
     UnreadCounter* counter_ = nullptr;
@@ -102,6 +108,8 @@ private:
     TrayController* tray_ = nullptr;
     RefreshCommands* refresh_ = nullptr;
     SyncEngine* sync_ = nullptr;
+    std::unique_ptr<Drafts> drafts_;
+    DraftCommands* draftCommands_ = nullptr;
 };
 
 } // namespace brevanto

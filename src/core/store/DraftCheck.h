@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace brevanto {
+
+// The widths of the MESSAGES columns a draft fills from what the member typed or set.
+inline constexpr int kAuthorColumnWidth = 50;
+inline constexpr int kSubjectColumnWidth = 250;
+
+// Why a draft cannot be stored and sent as written, in words for the member; empty when it can.
+// Names every character the forum's code page cannot hold and the field it stands in, and a
+// login or subject longer than its column. The text is a blob and has no width.
+[[nodiscard]] QString DraftRefusal(const QString& author, const QString& subject, const QString& text);
+
+} // namespace brevanto

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/store/DraftStore.h"
+
+#include <QString>
+
+namespace brevanto {
+
+struct ClientSettings;
+class ActivityState;
+class SyncBoard;
+class SyncEngine;
+class TCDM;
+class UiHost;
+
+// How a draft command ended.
+enum class DraftOutcome {
+    Stored,         // written (or changed, or deleted) and committed
+    Cancelled,      // the member cancelled the composer
+    NotAllowed,     // the activity or the selection does not let the command run
+    RefreshRunning, // a refresh holds the store: nothing was touched
+    Gone,           // the message is no longer stored, or was sent meanwhile
+    Failed,         // the delete failed and was rolled back
+};
+
+struct DraftResult final {
+    DraftOutcome Outcome = DraftOutcome::NotAllowed;
+    int Id = 0; // the message written or changed
+};
+
+// The commands that write and change unsent messages: reply, new theme, edit and delete. The
+// composer's OK stores and commits the draft before the composer closes, so nothing written is
+// lost when the program ends right after; what cannot be stored keeps the composer open with
+// the reason. No command touches the store while a refresh runs: its merge and its posts let
+// the event queue run, and a commit or roll-back in their middle would take their work along.
+class Drafts final {
+public:
+    Drafts(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, SyncEngine& engine,
+           SyncBoard& board);
+    Q_DISABLE_COPY_MOVE(Drafts)
+
+    // A reply to the message; runs while idle or while search results are shown, and comes back
+    // to that state.
+    DraftResult ReplyToMessage(int selectedId);
+    // A new theme; runs while idle.
+    DraftResult AddTheme();
+    // The subject and text of an unsent message; runs while idle. The page is rebuilt also when
+    // the member cancels.
+    DraftResult EditUnsentMessage(int id);
+    // The unsent message with every answer below it, all or nothing.
+    DraftResult DeleteUnsentMessage(int id);
+
+    // What the member is told when a command is refused while a refresh runs.
+    [[nodiscard]] static QString RefreshRunningText();
+
+private:
+    [[nodiscard]] bool RefreshRunning() const;
+    // Why what was written cannot be stored now; empty when it can.
+    [[nodiscard]] QString Refusal(const QString& subject, const QString& text) const;
+    // Runs one store step and commits it; the reason in words when it failed.
+    template <class Step>
+    [[nodiscard]] QString StoreAndCommit(Step step);
+
+    ClientSettings& settings_;
+    TCDM& cdm_;
+    UiHost& ui_;
+    ActivityState& activity_;
+    SyncEngine& engine_;
+    SyncBoard& board_;
+    DraftStore store_;
+};
+
+} // namespace brevanto
