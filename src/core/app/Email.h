@@ -29,13 +29,10 @@ public:
     QStringList Attachment; // full paths
     QString Subject;
     QString Text;
-    bool UseDefProfile = true;
-    bool ShowDialog = false;
 
     void SetLongText(const QString& text) { Text = text; }
 
     [[nodiscard]] bool MapiAvail() const { return launcher_.Available(); }
-    [[nodiscard]] static QString Version() { return QStringLiteral("2.09.02"); }
 
     // Opens the mail connection. Raises an error when no mail program is available.
     int Logon();

@@ -45,6 +45,7 @@ std::pair<std::vector<RichFragment>, std::vector<RichFragment>> SplitAt(const st
     return {head, tail};
 }
 
+// Places the words line by line within the rectangle; stops after "...".
 class Layouter final {
 public:
     Layouter(const QSize& size, const QFont& baseFont)
@@ -55,22 +56,22 @@ public:
         StartLine(Qt::AlignLeft, 0);
     }
 
-    RichLayout Run(const std::vector<RichItem>& items)
+    RichLayout Run(const std::vector<RichLabelItem>& items)
     {
-        for (const RichItem& item : items) {
+        for (const RichLabelItem& item : items) {
             if (layout_.truncated)
                 break;
             switch (item.kind) {
-            case RichItem::Kind::Break:
+            case RichLabelItem::Kind::Break:
                 NewLine(Line().align, Line().offsetX);
                 break;
-            case RichItem::Kind::Div:
+            case RichLabelItem::Kind::Div:
                 if (Line().words.empty())
                     Restyle(item.align, item.offsetX);
                 else
                     NewLine(item.align, item.offsetX);
                 break;
-            case RichItem::Kind::Word:
+            case RichLabelItem::Kind::Word:
                 Word(item.fragments, item.extraWidth);
                 break;
             }
@@ -187,7 +188,7 @@ QString RichLayout::Text() const
     return lineTexts.join(u'\n');
 }
 
-RichLayout LayOutRichText(const std::vector<RichItem>& items, const QSize& size, const QFont& baseFont)
+RichLayout LayOutRichText(const std::vector<RichLabelItem>& items, const QSize& size, const QFont& baseFont)
 {
     return Layouter(size, baseFont).Run(items);
 }

@@ -37,6 +37,6 @@ struct RichLayout final {
 // word on one baseline; a word that does not fit starts the next line, a word wider than a
 // whole line is hyphenated, and when fewer than two more lines would fit the word becomes
 // "..." and the layout ends.
-[[nodiscard]] RichLayout LayOutRichText(const std::vector<RichItem>& items, const QSize& size, const QFont& baseFont);
+[[nodiscard]] RichLayout LayOutRichText(const std::vector<RichLabelItem>& items, const QSize& size, const QFont& baseFont);
 
 } // namespace brevanto

@@ -36,6 +36,7 @@ struct FontState final {
     QColor color;
 };
 
+// Reads the tag language into items, character by character, keeping the current and base fonts.
 class Parser final {
 public:
     Parser(const QFont& baseFont, const QColor& baseColor, const std::function<void(RFont&)>& onFont)
@@ -45,7 +46,7 @@ public:
     {
     }
 
-    std::vector<RichItem> Run(const QString& text)
+    std::vector<RichLabelItem> Run(const QString& text)
     {
         qsizetype pos = 0;
         while (pos < text.size()) {
@@ -97,7 +98,7 @@ private:
                 items_.back().extraWidth += 2 * QFontMetrics(current_.font).horizontalAdvance(u' ');
         } else if (name == QLatin1String("BR")) {
             if (!closing)
-                Push(RichItem::Kind::Break);
+                Push(RichLabelItem::Kind::Break);
         } else if (name == QLatin1String("DIV")) {
             if (!closing)
                 Div(Attributes(rest));
@@ -118,9 +119,9 @@ private:
         return true;
     }
 
-    void Push(RichItem::Kind kind)
+    void Push(RichLabelItem::Kind kind)
     {
-        RichItem item;
+        RichLabelItem item;
         item.kind = kind;
         item.align = align_;
         item.offsetX = offsetX_;
@@ -135,7 +136,7 @@ private:
                  : align == QLatin1String("RIGHT") ? Qt::AlignRight
                                                    : Qt::AlignLeft;
         offsetX_ = Unquoted(values.value(QStringLiteral("OFFSETX"))).toInt();
-        Push(RichItem::Kind::Div);
+        Push(RichLabelItem::Kind::Div);
     }
 
     QColor Color(const QString& text, const QColor& fallback) const
@@ -188,7 +189,7 @@ private:
     FontState current_;
     const std::function<void(RFont&)>& onFont_;
     QHash<QString, QString> colorNames_;
-    std::vector<RichItem> items_;
+    std::vector<RichLabelItem> items_;
     bool inWord_ = false;
     Qt::Alignment align_ = Qt::AlignLeft;
     int offsetX_ = 0;
@@ -196,7 +197,7 @@ private:
 
 } // namespace
 
-std::vector<RichItem> ParseRichText(const QString& text, const QFont& baseFont, const QColor& baseColor,
+std::vector<RichLabelItem> ParseRichText(const QString& text, const QFont& baseFont, const QColor& baseColor,
                                     const std::function<void(RFont&)>& onFont)
 {
     return Parser(baseFont, baseColor, onFont).Run(text);

@@ -31,7 +31,7 @@ struct RichFragment final {
 
 // One item of the rich label's text: a word (its fragments stand together, since no space lies
 // between them), a line break, or the start of a line with its own alignment and offset.
-struct RichItem final {
+struct RichLabelItem final {
     enum class Kind { Word, Break, Div };
     Kind kind = Kind::Word;
     std::vector<RichFragment> fragments;
@@ -43,7 +43,7 @@ struct RichItem final {
 // Reads the label's small tag language (FONT, B, I, BR, DIV, BASEFONT, COLORCONSTS; names and
 // attributes in any case; "</x>" or "<\x>" closes) into items. An angle bracket that starts no
 // known tag is text. onFont sees every font a tag sets before it is used.
-[[nodiscard]] std::vector<RichItem> ParseRichText(const QString& text, const QFont& baseFont, const QColor& baseColor,
+[[nodiscard]] std::vector<RichLabelItem> ParseRichText(const QString& text, const QFont& baseFont, const QColor& baseColor,
                                                   const std::function<void(RFont&)>& onFont = {});
 
 // The label's text: header and caption each with their line breaks made spaces and trimmed,

@@ -25,6 +25,7 @@ QLabel* BoldLabel(const QString& text, QWidget* parent, const QRect& geometry)
     font.setBold(true);
     label->setFont(font);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(geometry);
     return label;
 }
@@ -89,21 +90,21 @@ TfmExceptionDialog::TfmExceptionDialog(QWidget* parent)
     yrlCaption_->SetCaption(QStringLiteral(
         "В большинстве случаев возможно нормальное продолжение работы. Для выяснения причин, которые привели к "
         "появлению ошибки и для ее устранения, необходимо уведомить о ней разработчиков, отправив им сообщение."));
-    yrlCaption_->setGeometry(8, 58, inner, 96);
+    yrlCaption_->setGeometry(8, 58, inner, 86);
 
     BoldLabel(QStringLiteral("Пожалуйста, опишите свои действия до момента появления ошибки. Какую задачу вы "
                              "выполняли и что хотели получить в результате своих действий?"),
-              frame, QRect(8, 156, inner, 42))
+              frame, QRect(8, 144, inner, 62))
         ->setObjectName(QStringLiteral("laDescribe"));
 
     mDescr_ = new QPlainTextEdit(frame);
     mDescr_->setObjectName(QStringLiteral("mDescr"));
     mDescr_->setTabChangesFocus(true);
-    mDescr_->setGeometry(8, 200, inner, 48);
+    mDescr_->setGeometry(8, 208, inner, 48);
 
     auto* noteFrame = new QFrame(frame);
     noteFrame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    noteFrame->setGeometry(8, 252, inner, 64);
+    noteFrame->setGeometry(8, 260, inner, 56);
     yrlNote_ = new TTarvicRichLabel(noteFrame);
     yrlNote_->setObjectName(QStringLiteral("yrlNote"));
     QFont noteFont = yrlNote_->font();
@@ -112,7 +113,7 @@ TfmExceptionDialog::TfmExceptionDialog(QWidget* parent)
     yrlNote_->SetCaption(QStringLiteral(
         "Примечание: Для того, чтобы отправить сообщение необходимо иметь доступ к электронной почте (Novell "
         "GroupWise, Microsoft Mail, Microsoft Exchange, Microsoft Messaging....)"));
-    yrlNote_->setGeometry(4, 3, inner - 8, 58);
+    yrlNote_->setGeometry(4, 3, inner - 8, 50);
 
     TecInfo_ = new QPlainTextEdit(this);
     TecInfo_->setObjectName(QStringLiteral("TecInfo"));
@@ -131,11 +132,11 @@ TfmExceptionDialog::TfmExceptionDialog(QWidget* parent)
     QFont bold = ignore->font();
     bold.setBold(true);
     ignore->setFont(bold);
-    ignore->setGeometry(110, 340, 128, 29);
+    ignore->setGeometry(8, 340, 150, 29);
     connect(ignore, &QPushButton::clicked, this, &QDialog::reject);
     auto* send = new QPushButton(QStringLiteral("Отправить сообщение разработчикам"), this);
     send->setObjectName(QStringLiteral("BitBtn2"));
-    send->setGeometry(246, 340, 237, 29);
+    send->setGeometry(166, 340, 317, 29);
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     ignore->setAutoDefault(false);
     send->setAutoDefault(false);
