@@ -5,6 +5,7 @@ namespace brevanto {
 Error::Error(const QString& message)
     : std::runtime_error(message.toStdString())
     , message_(message)
+    , raisedAt_(CallStack::Capture())
 {
 }
 

@@ -9,4 +9,9 @@ namespace brevanto {
 // carries one.
 [[nodiscard]] QString ErrorText(const std::exception& error);
 
+class UiHost;
+
+// The ordinary error box: the error's text with one OK button.
+void ShowErrorBox(UiHost& ui, const std::exception& error);
+
 } // namespace brevanto

@@ -2,6 +2,7 @@
 
 #include "core/app/ErrorText.h"
 #include "core/app/UiHost.h"
+#include "gui/report/TTarvicExceptionHandler.h"
 
 #include <QIcon>
 
@@ -19,14 +20,14 @@ bool BrevantoApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        const QString text = ErrorText(error);
-        if (ui_ && !showingError_) {
+        if (handler_) {
+            handler_->HandleApplicationError(error);
+        } else if (ui_ && !showingError_) {
             showingError_ = true;
-            ui_->MessageBox(UiHost::BoxKind::Error, QStringLiteral("Ошибка"), text, UiHost::Buttons::Ok,
-                            UiHost::Button::Ok);
+            ShowErrorBox(*ui_, error);
             showingError_ = false;
         } else {
-            qWarning("%s", qUtf8Printable(text));
+            qWarning("%s", qUtf8Printable(ErrorText(error)));
         }
         return false;
     }

@@ -15,6 +15,7 @@
 #include "gui/board/BoardView.h"
 #include "gui/board/MarkupStyleSet.h"
 #include "gui/board/TrayController.h"
+#include "gui/report/TTarvicExceptionHandler.h"
 #include "core/store/CommonDataModule.h"
 
 #include <QAction>
@@ -46,12 +47,14 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
     , cdm_(session.Data())
     , ui_(session.Ui())
     , rvsMsg_(std::make_unique<MarkupStyleSet>(settings_.FontSize))
+    , yehMain_(std::make_unique<TTarvicExceptionHandler>(ui_, session.Folders().Logs, &settings_))
     , activity_(&session.Activity())
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(DesignedCaption());
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     setMinimumSize(800, 580);
+    yehMain_->ApplyMainWindowDesign();
     resize(1000, 720);
     CreateActions();
     CreateWidgets();
@@ -329,7 +332,9 @@ bool TfmMain::AutoRefreshChecked() const { return cbAutoRefresh_->isChecked(); }
 
 void TfmMain::SetAutoRefreshChecked(bool checked) { cbAutoRefresh_->setChecked(checked); }
 
-void TfmMain::SetErrorHandlerActive(bool active) { errorHandlerActive_ = active; }
+bool TfmMain::ErrorHandlerActive() const { return yehMain_->Active(); }
+
+void TfmMain::SetErrorHandlerActive(bool active) { yehMain_->SetActive(active); }
 
 void TfmMain::SetOnlineLabelVisible(bool visible) { laOnline_->setVisible(visible); }
 

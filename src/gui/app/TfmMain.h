@@ -21,6 +21,7 @@ class BoardView;
 class MarkupStyleSet;
 class Session;
 class StatusPanels;
+class TTarvicExceptionHandler;
 class TCDM;
 class UiHost;
 struct ClientSettings;
@@ -46,7 +47,9 @@ public:
     [[nodiscard]] MarkupStyleSet& rvsMsg() const { return *rvsMsg_; }
     [[nodiscard]] QTreeWidget* tvBookmarkGroups() const { return tvBookmarkGroups_; }
     [[nodiscard]] QTreeWidget* lvBookmarks() const { return lvBookmarks_; }
-    [[nodiscard]] bool ErrorHandlerActive() const { return errorHandlerActive_; }
+    [[nodiscard]] bool ErrorHandlerActive() const;
+    // The error handler with its report, active while the settings file says so.
+    [[nodiscard]] TTarvicExceptionHandler& yehMain() const { return *yehMain_; }
     // The board: page, tree, pane, navigation, tray and refresh commands (null when start-up failed).
     [[nodiscard]] BoardView* Board() const { return board_; }
 
@@ -108,11 +111,11 @@ private:
     TCDM& cdm_;
     UiHost& ui_;
     std::unique_ptr<MarkupStyleSet> rvsMsg_;
+    std::unique_ptr<TTarvicExceptionHandler> yehMain_;
     bool startUpSucceeded_ = false;
     bool shownOnce_ = false;
     bool closed_ = false;
     bool stopRequested_ = false;
-    bool errorHandlerActive_ = false;
     int pendingMessagePaneHeight_ = -1;
 
     ActivityState* activity_ = nullptr;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brevanto {
+
+struct ClientSettings;
+
+// The secrets a report must never carry: the member's password, the proxy's and the database's.
+[[nodiscard]] QStringList ReportSecrets(const ClientSettings& settings);
+
+// The text with every secret masked, also in the forms it travels in (percent-encoded in
+// requests, scrambled in the settings file), and with the value of every password entry of a
+// connection string or query ("password=…", "pwd=…") masked whatever it is.
+[[nodiscard]] QString ScrubSecrets(const QString& text, const QStringList& secrets);
+
+// What a masked secret reads as.
+[[nodiscard]] QString SecretMask();
+
+} // namespace brevanto

@@ -1,0 +1,219 @@
+#include "gui/report/TTarvicExceptionHandler.h"
+
+#include "core/app/AppInfo.h"
+#include "core/app/CallStack.h"
+#include "core/app/CrashLog.h"
+#include "core/app/Email.h"
+#include "core/app/Error.h"
+#include "core/app/ErrorLog.h"
+#include "core/app/ErrorReport.h"
+#include "core/app/ErrorText.h"
+#include "core/app/SecretScrub.h"
+#include "core/app/UiHost.h"
+#include "gui/app/BrevantoApplication.h"
+#include "gui/report/ProgramWindows.h"
+#include "gui/report/TfmExceptionDialog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QPlainTextEdit>
+
+namespace brevanto {
+namespace {
+
+// Holds the open dialog for the report's length, however it ends.
+class DialogSlot final {
+public:
+    explicit DialogSlot(TfmExceptionDialog*& slot, TfmExceptionDialog* value) : slot_(slot) { slot_ = value; }
+    ~DialogSlot() { slot_ = nullptr; }
+    DialogSlot(const DialogSlot&) = delete;
+    DialogSlot& operator=(const DialogSlot&) = delete;
+
+private:
+    TfmExceptionDialog*& slot_;
+};
+
+BrevantoApplication* Application()
+{
+    return qobject_cast<BrevantoApplication*>(QCoreApplication::instance());
+}
+
+} // namespace
+
+TTarvicExceptionHandler::TTarvicExceptionHandler(UiHost& ui, const QString& logFolder, const ClientSettings* settings)
+    : ui_(ui)
+    , logFolder_(logFolder)
+    , settings_(settings)
+{
+    if (!logFolder_.isEmpty())
+        QDir(MailFolder()).removeRecursively();
+}
+
+TTarvicExceptionHandler::~TTarvicExceptionHandler()
+{
+    SetActive(false);
+}
+
+void TTarvicExceptionHandler::ApplyMainWindowDesign()
+{
+    EMail = {QStringLiteral("bugs@lunoskar.ru"), QStringLiteral("client@lunoskar.ru")};
+    LogFileName = QStringLiteral("_errors_log.txt");
+    Options = {TExceptionHandlerOption::ehoFileLogging, TExceptionHandlerOption::ehoSupressSystemExceptions,
+               TExceptionHandlerOption::ehoScreenShots, TExceptionHandlerOption::ehoSendMail,
+               TExceptionHandlerOption::ehoCallHistoryExt};
+}
+
+void TTarvicExceptionHandler::SetActive(bool active)
+{
+    if (active == active_)
+        return;
+    active_ = active;
+    if (BrevantoApplication* app = Application())
+        app->SetErrorHandler(active ? this : nullptr);
+    if (active)
+        CrashLog::Install(LogPath());
+    else
+        CrashLog::Uninstall();
+}
+
+void TTarvicExceptionHandler::SetMailLauncher(MailLauncher* launcher)
+{
+    mail_ = launcher ? launcher : &xdgEmail_;
+}
+
+QString TTarvicExceptionHandler::LogPath() const
+{
+    return ErrorLogPath(logFolder_, LogFileName);
+}
+
+QString TTarvicExceptionHandler::MailFolder() const
+{
+    return logFolder_.isEmpty() ? QString() : QDir(logFolder_).filePath(QStringLiteral("mail"));
+}
+
+void TTarvicExceptionHandler::HandleApplicationError(const std::exception& error)
+{
+    if (dialog_) {
+        // The member is reading the report of an earlier error: this one goes to the log only.
+        if (active_ && Options.testFlag(TExceptionHandlerOption::ehoFileLogging))
+            AppendErrorLog(LogPath(), Scrubbed(Report(error).join(u'\n')).split(u'\n'));
+        qWarning("%s", qUtf8Printable(Scrubbed(ErrorText(error))));
+        return;
+    }
+    BuildAndShowReport(error);
+}
+
+QString TTarvicExceptionHandler::Scrubbed(const QString& text) const
+{
+    return ScrubSecrets(text, settings_ ? ReportSecrets(*settings_) : QStringList());
+}
+
+QStringList TTarvicExceptionHandler::Report(const std::exception& error) const
+{
+    ErrorReportFacts facts;
+    facts.Time = QDateTime::currentDateTime();
+    facts.ExeModule = QCoreApplication::applicationFilePath();
+    facts.ExeModuleDateTime = QFileInfo(facts.ExeModule).lastModified();
+    facts.Message = ErrorText(error);
+    // Errors of the program carry the stack of the place that raised them; for others the
+    // place that caught them is the best there is.
+    const auto* own = dynamic_cast<const Error*>(&error);
+    facts.RaisedAt = ResolveCallStack(own && !own->RaisedAt().Empty() ? own->RaisedAt() : CallStack::Capture());
+    facts.Windows = ProgramWindowLines();
+    facts.System = TTarvicSysInfo::Read();
+    FillScreenFacts(facts.System);
+    return ErrorReportLines(facts, Options.testFlag(TExceptionHandlerOption::ehoCallHistoryExt));
+}
+
+QString TTarvicExceptionHandler::TakeScreenShot() const
+{
+    const QImage picture = ProgramWindowsPicture();
+    if (picture.isNull() || MailFolder().isEmpty() || !QDir().mkpath(MailFolder()))
+        return {};
+    // Named by the time of day as a fraction of the day.
+    const double dayFraction = QTime(0, 0).msecsTo(QTime::currentTime()) / (24.0 * 60 * 60 * 1000);
+    const QString path =
+        QDir(MailFolder()).filePath(QLocale::system().toString(dayFraction, 'g', 15) + QStringLiteral(".jpg"));
+    return picture.save(path, "JPG", 30) ? path : QString();
+}
+
+void TTarvicExceptionHandler::BuildAndShowReport(const std::exception& error)
+{
+    bool doHandle = true;
+    if (OnException)
+        OnException(error, doHandle);
+    if (!doHandle || !active_) {
+        ShowErrorBox(ui_, error);
+        return;
+    }
+    if (!Options.testFlag(TExceptionHandlerOption::ehoSupressSystemExceptions))
+        ShowErrorBox(ui_, error);
+
+    const QString screenShot =
+        Options.testFlag(TExceptionHandlerOption::ehoScreenShots) ? TakeScreenShot() : QString();
+    const QString report = Scrubbed(Report(error).join(u'\n'));
+
+    TfmExceptionDialog dialog(QApplication::activeWindow());
+    const DialogSlot open(dialog_, &dialog);
+    dialog.TecInfo()->setPlainText(report);
+    if (Options.testFlag(TExceptionHandlerOption::ehoFileLogging))
+        AppendErrorLog(LogPath(), report.split(u'\n'));
+    dialog.mDescr()->clear();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = dialog.exec();
+    QApplication::restoreOverrideCursor();
+
+    const bool handedOver = result == QDialog::Accepted && SendReport(dialog, screenShot);
+    if (!handedOver && !screenShot.isEmpty())
+        QFile::remove(screenShot);
+}
+
+bool TTarvicExceptionHandler::SendReport(TfmExceptionDialog& dialog, const QString& screenShot)
+{
+    QPlainTextEdit* memo = dialog.TecInfo();
+    memo->setPlainText(Scrubbed(QStringLiteral(" ОПИСАНИЕ ПОЛЬЗОВАТЕЛЯ: \n") + dialog.mDescr()->toPlainText()
+                                + QStringLiteral("\n\n") + memo->toPlainText()));
+    TEmail mail(*mail_);
+    if (!Options.testFlag(TExceptionHandlerOption::ehoSendMail) || EMail.isEmpty() || !mail.MapiAvail()) {
+        ui_.ShowMessage(QStringLiteral("Отправка сообщений невозможна"));
+        return false;
+    }
+    ui_.SetBusyCursor(true);
+    bool handedOver = false;
+    try {
+        if (mail.Logon() != TEmail::kSuccess)
+            ui_.ShowMessage(QStringLiteral("MAPI Logon failed."));
+        mail.SetLongText(memo->toPlainText());
+        mail.Subject = ApplicationTitle() + QStringLiteral(":  автоотчет об ошибке!");
+        if (!screenShot.isEmpty() && QFileInfo::exists(screenShot))
+            mail.Attachment = {screenShot};
+        int result = TEmail::kFailure;
+        for (const QString& address : std::as_const(EMail)) {
+            mail.Recipient = {address};
+            result = mail.SendMail();
+            if (result == TEmail::kNotSupported) {
+                ui_.ShowMessage(QStringLiteral("Отправка сообщений невозможна"));
+                break;
+            }
+            if (result != TEmail::kSuccess)
+                ui_.ShowMessage(QStringLiteral("Не удалось отправить сообщение"));
+            else
+                handedOver = true;
+        }
+        if (result == TEmail::kSuccess)
+            ui_.ShowMessage(QStringLiteral("Ваше сообщение отправлено"));
+        if (mail.Logoff() != TEmail::kSuccess)
+            ui_.ShowMessage(QStringLiteral("MAPI Logoff failed."));
+    } catch (const std::exception&) {
+        // The report stays in the log whatever the mail program did.
+    }
+    ui_.SetBusyCursor(false);
+    return handedOver;
+}
+
+} // namespace brevanto
