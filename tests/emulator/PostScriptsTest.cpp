@@ -192,7 +192,7 @@ TEST_F(PostScriptsTest, VersionIsConfigurable)
 {
     EXPECT_EQ(GetBody("/cgi-bin/board/client/version.pl?39214567890"), "<VERSION>2.31</VERSION>\r\n");
     forum.SetVersion(QStringLiteral("2.4"));
-    EXPECT_EQ(GetBody("/cgi-bin/board/client/version.pl?"), "<VERSION>2.4</VERSION>\r\n");
+    EXPECT_EQ(GetBody("/cgi-bin/board/client/version.pl?39214567891"), "<VERSION>2.4</VERSION>\r\n");
 }
 
 TEST_F(PostScriptsTest, NewsFeedListsItsItems)

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 namespace brevanto::test {
 namespace {
@@ -98,6 +99,41 @@ TEST_F(InetPostTest, GoesToTheHostSettingAndShowsARefusedConnection)
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].kind, UiHost::BoxKind::Error);
     EXPECT_EQ(ui.Boxes()[0].text, kCannotConnect);
+}
+
+// A post whose answer never came may have done its work: it is not sent again, neither by the
+// transport's own retry nor by the stack's reconnection, and the caller learns that the answer was lost.
+TEST_F(InetPostTest, APostWithoutAnAnswerIsNeverSentAgain)
+{
+    const struct {
+        const char* name;
+        std::optional<FaultKind> fault;
+        bool closedPort;
+        int requests;
+        InetDelivery delivery;
+    } cases[] = {
+        {"answered", std::nullopt, false, 1, InetDelivery::Answered},
+        {"connection dropped", FaultKind::DropConnection, false, 1, InetDelivery::AnswerLost},
+        {"accepted, then dropped", FaultKind::AcceptThenDrop, false, 1, InetDelivery::AnswerLost},
+        {"nobody listening", std::nullopt, true, 0, InetDelivery::NotSent},
+    };
+    emulator.SetRawReply(kPath, RawReply{200, "text/plain", "<ID>7</ID>", {}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator.ClearRequests();
+        emulator.ClearFaults();
+        ui.ClearBoxes();
+        settings.Host = c.closedPort ? QStringLiteral("127.0.0.1:%1").arg(ClosedPort()) : emulator.Host();
+        if (c.fault)
+            emulator.InjectFault(kPath, Fault{*c.fault, 0, 0, {}, {}, -1});
+
+        InetDelivery delivery = InetDelivery::NotSent;
+        const QByteArray reply = inet.InetPost(kPath, "A=1", &delivery);
+
+        EXPECT_EQ(static_cast<int>(emulator.Requests().size()), c.requests);
+        EXPECT_EQ(delivery, c.delivery);
+        EXPECT_EQ(reply.isEmpty(), c.delivery != InetDelivery::Answered);
+    }
 }
 
 TEST_F(InetPostTest, ReturnsTheBodyOfAnErrorPage)

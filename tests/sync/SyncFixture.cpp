@@ -48,6 +48,12 @@ SyncTest::~SyncTest()
     server_.Stop();
 }
 
+void SyncTest::TearDown()
+{
+    const QStringList problems = forum_.ShapeProblems();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
 std::vector<emulator::RecordedRequest> SyncTest::RequestsTo(const QByteArray& script) const
 {
     std::vector<emulator::RecordedRequest> result;

@@ -61,6 +61,8 @@ class SyncTest : public ::testing::Test {
 protected:
     SyncTest();
     ~SyncTest() override;
+    // Every request the forum's scripts took had their shape.
+    void TearDown() override;
 
     // Requests to one script, in order.
     [[nodiscard]] std::vector<emulator::RecordedRequest> RequestsTo(const QByteArray& script) const;

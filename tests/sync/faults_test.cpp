@@ -50,7 +50,7 @@ TEST_F(SyncTest, MalformedRepliesEndWithAClearMessageAndAnIntactStore)
         {"zero byte", [&] { server_.SetRawReply(kMessages, {200, "text/plain", Block("13", good) + Block(QByteArray("1\0" "4", 3), good) + Block("15", good), {}}); },
          QStringLiteral("The reply ends inside a message block"), {13}},
         {"overlong subject", [&] { server_.SetRawReply(kMessages, {200, "text/plain", Block("16", good, QByteArray(300, 's')) + Block("17", good), {}}); },
-         QStringLiteral("SUBJ is longer than 250 characters"), {17}},
+         QStringLiteral("SUBJ is longer than 250 characters: stored cut to them"), {16, 17}},
         {"sql in a number", [&] { server_.SetRawReply(kMessages, {200, "text/plain", Block("18; DELETE FROM MESSAGES", good) + Block("19", good), {}}); },
          QStringLiteral("is not a valid integer value"), {19}},
         {"sql in a change record", [&] { server_.SetRawReply(kMessages, {200, "text/plain", "<CMSG><ID>5</ID><MID>1 OR 1=1</MID><TYPE>D</TYPE></CMSG>" + Block("20", good), {}}); },

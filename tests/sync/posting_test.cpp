@@ -152,8 +152,10 @@ TEST_F(SyncTest, OutdatedClientPostsNothingAndRebuildsThePage)
     EXPECT_EQ(activity_.Current(), Activity::Idle);
 }
 
-// A new theme whose first post got no usable answer is posted again in the second pass; its
-// answers then move to the server's theme number as they would in the first.
+// A new theme whose first post was refused is posted again in the second pass; one whose answer
+// could not be read may be on the server already, so it is not posted again: the download's copy
+// gives it its number. Either way its answers move to the server's theme number, and the forum
+// holds the theme once.
 TEST_F(SyncTest, ANewThemeAcceptedInTheSecondPassTakesItsAnswersAlong)
 {
     const struct {
@@ -179,8 +181,15 @@ TEST_F(SyncTest, ANewThemeAcceptedInTheSecondPassTakesItsAnswersAlong)
 
         EXPECT_TRUE(engine_.RefreshMessages());
         server_.ClearFaults();
-
         EXPECT_EQ(ui_.Boxes().size(), c.boxes);
+        // The answer of a theme whose post got no answer goes at the next refresh.
+        EXPECT_TRUE(engine_.RefreshMessages());
+        EXPECT_EQ(ui_.Boxes().size(), c.boxes);
+
+        int held = 0;
+        for (const emulator::ForumMessage& m : forum_.Messages())
+            held += m.subject == subj;
+        EXPECT_EQ(held, 1);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where id < 0 or theme_id < 0 or parent_id < 0")).toInt(), 0);
         const int posted = Value(QStringLiteral("select max(id) from messages where subj = '%1' and parent_id = 0").arg(subj)).toInt();
         ASSERT_GT(posted, 0);

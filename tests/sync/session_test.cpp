@@ -2,6 +2,7 @@
 
 #include "core/session/ClientFolders.h"
 #include "core/store/Common.h"
+#include "core/store/SyncTables.h"
 #include "core/sync/GetNextLog.h"
 #include "core/sync/HeadlessBoard.h"
 
@@ -274,4 +275,39 @@ TEST(GetNextLogFolder, TheLogGoesToItsFolderAndWithoutOneNowhere)
         EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), c.inElsewhere);
         EXPECT_EQ(QDir(logs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), c.inLogs);
     }
+}
+
+// A database made before the tables of missed messages and unanswered posts gets them when a
+// session opens it, keeps its schema version, and syncs with them at once.
+TEST_F(SessionTest, ADatabaseWithoutTheSyncTablesGetsThemWhenOpened)
+{
+    {
+        TCDM cdm;
+        db_.Open(cdm);
+        ExecSql(cdm, QStringLiteral("drop table missed_messages"), true);
+        ExecSql(cdm, QStringLiteral("drop table unanswered_posts"), true);
+        ASSERT_FALSE(HasTable(cdm, "MISSED_MESSAGES"));
+        cdm.Close();
+    }
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    const int bad = forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Ответ"), QStringLiteral("x"));
+    forum_.SetDamaged(bad, true);
+    ScriptedUiHost ui;
+    HeadlessBoard board;
+    const std::unique_ptr<Session> session = Open(ui, board);
+    TCDM& cdm = session->Data();
+    EXPECT_TRUE(HasTable(cdm, "MISSED_MESSAGES"));
+    EXPECT_TRUE(HasTable(cdm, "UNANSWERED_POSTS"));
+    EXPECT_EQ(QueryValue(cdm, QStringLiteral("select db_version_major || '.' || db_version_minor from settings"))
+                  .toString(),
+              QStringLiteral("2.31"));
+
+    ExecParams(cdm,
+               QStringLiteral("insert into messages (id, parent_id, theme_id, author, subj, is_answer, readed) "
+                              "values (:ID, 0, :T, 'ivan', 'Тема', 'F', 'F')"),
+               {root, root}, true);
+    SeenUpTo(*session, root);
+    EXPECT_TRUE(session->Sync().RefreshMessages());
+    EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from missed_messages where id = %1").arg(bad)).toInt(), 1);
+    EXPECT_TRUE(ui.Boxes().empty());
 }

@@ -193,6 +193,7 @@ TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwi
     EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
 
     EXPECT_EQ(forum_.Messages().size(), onServer + 3) << "every unsent message posted exactly once";
+    EXPECT_TRUE(forum_.ShapeProblems().isEmpty()) << forum_.ShapeProblems().join(u'\n').toStdString();
     QList<int> serverIds;
     for (const auto& m : forum_.Messages())
         serverIds.append(m.id);
@@ -207,5 +208,50 @@ TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwi
         EXPECT_EQ(localIds, serverIds);
         EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from messages where is_answer = 'T'")).toInt(), 0);
         EXPECT_EQ(QueryValue(cdm, QStringLiteral("select last_id from settings")).toInt(), serverIds.back());
+    });
+}
+
+// The forum stores a post and the tool is killed while it waits for the answer: the next run finds
+// the forum's copy in its download instead of posting the message a second time.
+TEST_F(SyncToolTest, KilledWhileAPostsAnswerIsAwaitedItPostsNothingTwice)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    WithDatabase([&](TCDM& cdm) {
+        ExecParams(cdm,
+                   QStringLiteral("insert into messages (id, parent_id, theme_id, author, message_date, subj, "
+                                  "is_answer, readed) values (:ID, 0, :T, 'ivan', current_timestamp, 'Тема', 'F', 'F')"),
+                   {root, root}, false);
+        ExecParams(cdm,
+                   QStringLiteral("insert into messages (id, parent_id, theme_id, author, message_date, subj, text, "
+                                  "is_answer, readed) values (-2, :P, :T, 'demo', current_timestamp, 'Мой', 'мой текст', "
+                                  "'T', 'T')"),
+                   {root, root}, false);
+        ExecSql(cdm, QStringLiteral("update settings set last_id = %1").arg(root), true);
+    });
+    server_.InjectFault("/cgi-bin/board/client/post_message.pl",
+                        {emulator::FaultKind::AcceptThenStall, 0, 0, std::chrono::seconds(60), {}, 1});
+
+    std::unique_ptr<QProcess> process(Start({}));
+    // The forum has the message; its answer is held back until the tool is gone.
+    while (forum_.Messages().size() < 2 && process->state() == QProcess::Running)
+        process->waitForReadyRead(50);
+    ASSERT_EQ(forum_.Messages().size(), 2u);
+    process->kill();
+    process->waitForFinished(10000);
+
+    const ToolRun next = RunTool();
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    const ToolRun after = RunTool();
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+
+    ASSERT_EQ(forum_.Messages().size(), 2u) << "the message was posted once";
+    const int posted = forum_.Messages().back().id;
+    EXPECT_TRUE(forum_.ShapeProblems().isEmpty()) << forum_.ShapeProblems().join(u'\n').toStdString();
+    WithDatabase([&](TCDM& cdm) {
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from messages")).toInt(), 2);
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select is_answer || readed from messages where id = %1").arg(posted))
+                      .toString(),
+                  QStringLiteral("FT"));
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from unanswered_posts")).toInt(), 0);
     });
 }

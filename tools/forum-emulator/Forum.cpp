@@ -125,6 +125,27 @@ void Forum::CloseTheme(int themeId)
     closedThemes_.push_back(themeId);
 }
 
+void Forum::SetReplyOrder(ReplyOrder order)
+{
+    std::lock_guard lock(mutex_);
+    replyOrder_ = order;
+}
+
+void Forum::SetDamaged(int id, bool damaged)
+{
+    std::lock_guard lock(mutex_);
+    if (damaged)
+        damaged_.insert(id);
+    else
+        damaged_.erase(id);
+}
+
+QStringList Forum::ShapeProblems() const
+{
+    std::lock_guard lock(mutex_);
+    return shapeProblems_;
+}
+
 std::optional<ForumMessage> Forum::Message(int id) const
 {
     std::lock_guard lock(mutex_);

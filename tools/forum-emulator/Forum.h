@@ -10,11 +10,19 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace brevanto::emulator {
 
 struct RecordedRequest;
+
+// The order of the message blocks in a messages reply.
+enum class ReplyOrder {
+    ByNumber,           // ascending numbers, as the forum usually sends them
+    AnswersBeforeRoots, // every answer ahead of every theme root of the same reply
+    ThemesReversed,     // themes newest first, each theme's messages by number
+};
 
 // The forum's state and its scripts. Every method is safe to call from any thread.
 class Forum final {
@@ -45,6 +53,10 @@ public:
     void RefusePosts(int code, const QString& text, int times = 1);
     // Posts into a closed theme are refused with code 7.
     void CloseTheme(int themeId);
+    // How the message blocks of later replies are ordered.
+    void SetReplyOrder(ReplyOrder order);
+    // A damaged message goes out with an impossible DATE, in lists and alone, until repaired.
+    void SetDamaged(int id, bool damaged);
 
     [[nodiscard]] std::optional<ForumMessage> Message(int id) const;
     [[nodiscard]] std::vector<ForumMessage> Messages() const; // by number
@@ -72,6 +84,8 @@ public:
 
     // The reply of the forum's scripts to a request; nothing for a path it does not serve.
     [[nodiscard]] std::optional<Reply> Answer(const RecordedRequest& request);
+    // Every request refused for its shape (keys, order, zero byte, method), as "path: problem".
+    [[nodiscard]] QStringList ShapeProblems() const;
 
 private:
     struct StoredBookmark final {
@@ -86,6 +100,8 @@ private:
     [[nodiscard]] bool Authentic(const std::optional<QString>& user,
                                  const std::optional<QString>& password) const;
 
+    [[nodiscard]] Reply MisshapenRequest(const RecordedRequest& request, const QString& problem);
+    void Order(std::vector<const ForumMessage*>& selected) const;
     [[nodiscard]] Reply GetMessages(const RecordedRequest& request);
     [[nodiscard]] Reply GetOneMessage(const RecordedRequest& request) const;
     [[nodiscard]] Reply GetLastChange() const;
@@ -94,7 +110,7 @@ private:
     [[nodiscard]] Reply PostReadMark(const RecordedRequest& request);
     [[nodiscard]] Reply GetVersion() const;
     [[nodiscard]] Reply GetNews() const;
-    static void AppendMessageBlock(QByteArray& out, const ForumMessage& message);
+    void AppendMessageBlock(QByteArray& out, const ForumMessage& message) const;
     [[nodiscard]] QByteArray BookmarkBlocks(int knownMaxId, int knownChange) const;
 
     mutable std::mutex mutex_;
@@ -111,6 +127,9 @@ private:
     int refusalCode_ = 0;
     QString refusalText_;
     int refusalsLeft_ = 0;
+    ReplyOrder replyOrder_ = ReplyOrder::ByNumber;
+    std::set<int> damaged_;
+    QStringList shapeProblems_;
     int readMark_ = 0;
     QStringList present_;
     QStringList birthdays_;

@@ -45,6 +45,9 @@ enum class FaultKind {
     DropConnection,  // the connection is closed before any byte of reply
     Slow,            // the body sent in pieces of `size` bytes (0: 256) with `delay` before each further piece
     Huge,            // the reply padded with blank lines to `size` bytes (a leading LEN is recomputed)
+    AcceptThenDrop,  // the script does its work (a post is stored), then the connection is closed unanswered
+    AcceptThenStall, // the script does its work, the answer waits until the client hangs up (at most
+                     // `delay`, 0: 10 s) and only then goes out: an answer that comes too late
 };
 
 struct Fault final {

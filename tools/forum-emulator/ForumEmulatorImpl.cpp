@@ -187,9 +187,16 @@ void ForumEmulatorImpl::Handle(const httplib::Request& request, httplib::Respons
         LoopbackServer::DropCurrentConnection();
         return;
     }
+    if (Is(fault, FaultKind::AcceptThenDrop)) {
+        (void)Answer(record);
+        LoopbackServer::DropCurrentConnection();
+        return;
+    }
     Reply reply = Is(fault, FaultKind::Refusal)      ? RefusalReply(fault->code)
         : Is(fault, FaultKind::ErrorReply)           ? ErrorElementReply(fault->text)
                                                      : Answer(record);
+    if (Is(fault, FaultKind::AcceptThenStall))
+        (void)server_->WaitForHangUp(fault->delay > 0ms ? fault->delay : std::chrono::milliseconds(10s));
     if (Is(fault, FaultKind::Malformed))
         reply.body = Malformed(reply.body);
     if (Is(fault, FaultKind::Huge)) {

@@ -3,6 +3,7 @@
 
 #include "ForumEmulator.h"
 #include "FormItems.h"
+#include "RequestShape.h"
 #include "WireFormat.h"
 
 #include <QRegularExpression>
@@ -66,10 +67,28 @@ std::optional<QDate> ParseDay(const QString& text)
 
 } // namespace
 
+// A request a strict server cannot read is refused the way its script refuses a bad request.
+Reply Forum::MisshapenRequest(const RecordedRequest& request, const QString& problem)
+{
+    shapeProblems_.append(QString::fromLatin1(request.path) + QStringLiteral(": ") + problem);
+    const QByteArray& path = request.path;
+    if (path == "/cgi-bin/board/client/get_messages.pl")
+        return MessagesRefusal(4, BadRequest());
+    if (path == "/cgi-bin/board/client/post_bookmark.pl")
+        return BookmarkRefusal(BadRequest());
+    if (path == "/cgi-bin/board/client/post_message.pl" || path == "/cgi-bin/board/client/readmark.pl")
+        return PostRefusal(4, BadRequest());
+    Reply reply;
+    reply.body = Element("ERROR", Windows1251(BadRequest())) + CrLf;
+    return reply;
+}
+
 std::optional<Reply> Forum::Answer(const RecordedRequest& request)
 {
     std::lock_guard lock(mutex_);
     const QByteArray& path = request.path;
+    if (const QString problem = ShapeProblem(request); !problem.isEmpty())
+        return MisshapenRequest(request, problem);
     if (path == "/cgi-bin/board/client/get_messages.pl") {
         if (FormItems(request.query).FirstKey() == "MSG_ID")
             return GetOneMessage(request);
@@ -98,13 +117,31 @@ std::optional<Reply> Forum::Answer(const RecordedRequest& request)
 }
 
 // Appended piece by piece: a reply may hold tens of thousands of blocks.
-void Forum::AppendMessageBlock(QByteArray& out, const ForumMessage& message)
+void Forum::AppendMessageBlock(QByteArray& out, const ForumMessage& message) const
 {
+    const QByteArray date = damaged_.count(message.id) ? QByteArray("2011-02-31 25:61:61") : ServerDate(message.date);
     out.append("<MSG><ID>").append(Number(message.id)).append("</ID><PID>");
     out.append(Number(message.parentId)).append("</PID><TID>").append(Number(message.themeId));
     out.append("</TID><AUTH>").append(Windows1251(message.author)).append("</AUTH><DATE>");
-    out.append(ServerDate(message.date)).append("</DATE><SUBJ>").append(EscapedText(message.subject));
+    out.append(date).append("</DATE><SUBJ>").append(EscapedText(message.subject));
     out.append("</SUBJ><TEXT>").append(EscapedText(message.text)).append("</TEXT></MSG>\r\n");
+}
+
+void Forum::Order(std::vector<const ForumMessage*>& selected) const
+{
+    switch (replyOrder_) {
+    case ReplyOrder::ByNumber:
+        break;
+    case ReplyOrder::AnswersBeforeRoots:
+        std::stable_partition(selected.begin(), selected.end(),
+                              [](const ForumMessage* m) { return m->parentId != 0; });
+        break;
+    case ReplyOrder::ThemesReversed:
+        std::stable_sort(selected.begin(), selected.end(), [](const ForumMessage* a, const ForumMessage* b) {
+            return a->themeId > b->themeId;
+        });
+        break;
+    }
 }
 
 Reply Forum::GetMessages(const RecordedRequest& request)
@@ -162,6 +199,8 @@ Reply Forum::GetMessages(const RecordedRequest& request)
         knownBookmark = *bmid;
         knownBookmarkChange = *bmcid;
     }
+
+    Order(selected);
 
     Reply reply;
     reply.startsWithLength = true;
@@ -246,7 +285,11 @@ Reply Forum::PostMessage(const RecordedRequest& request)
     }
     if (!Authentic(form.Text("USER"), form.Text("PASSWORD")))
         return PostRefusal(3, BadCredentials());
-    const std::optional<int> parentId = form.Number("REPLYTO_ID");
+    const QString parentText = form.Text("REPLYTO_ID").value_or(QString());
+    // A negative number is one the server never gave: no such message.
+    if (parentText.startsWith(u'-') && ParseNumber(parentText.mid(1)))
+        return PostRefusal(6, QStringLiteral("Сообщение, на которое вы отвечаете, удалено"));
+    const std::optional<int> parentId = ParseNumber(parentText);
     if (!parentId)
         return PostRefusal(4, BadRequest());
     ForumMessage message{0, *parentId, 0, login_, Now(), form.Text("SUBJ").value_or(QString()),

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace brevanto::emulator {
 
@@ -135,6 +136,25 @@ void LoopbackServer::DropCurrentConnection()
 }
 
 bool LoopbackServer::ShuttingDown() const { return svr_sock_ == INVALID_SOCKET; }
+
+bool LoopbackServer::WaitForHangUp(std::chrono::milliseconds most) const
+{
+    if (!currentStream)
+        return false;
+    const socket_t sock = currentStream->socket();
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    while (!ShuttingDown() && std::chrono::steady_clock::now() < deadline) {
+        if (!WaitFor(sock, POLLIN, PollStepMs))
+            continue;
+        char byte = 0;
+        const ssize_t n = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            return true;
+        // Bytes of a further request: nothing to do with this one's answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
+    }
+    return false;
+}
 
 bool LoopbackServer::WaitForNextRequest(socket_t sock) const
 {

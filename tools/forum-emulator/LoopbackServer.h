@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 namespace brevanto::emulator {
 
 // httplib's server with a connection loop of its own, so that a handler can drop the
@@ -16,6 +18,10 @@ public:
     static void DropCurrentConnection();
 
     [[nodiscard]] bool ShuttingDown() const;
+
+    // Called from a handler: waits until the client closes the current connection, at most
+    // `most`. True when it did.
+    [[nodiscard]] bool WaitForHangUp(std::chrono::milliseconds most) const;
 
 private:
     bool process_and_close_socket(socket_t sock) override;

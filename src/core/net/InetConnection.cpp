@@ -38,7 +38,7 @@ std::unique_ptr<InetConnection> InetConnection::Open(const InetAccess& access, c
     std::optional<InetServer> server = ParseInetServer(host);
     if (!server)
         return nullptr;
-    std::unique_ptr<InetConnection> connection(new InetConnection(std::move(*server), access.credentials));
+    std::unique_ptr<InetConnection> connection(new InetConnection(std::move(*server), access.credentials, access.answerTimeoutMs));
     if (access.useSystemProxy) {
         connection->manager_->setProxyFactory(new SystemProxyFactory);
     } else if (!access.proxyName.isEmpty() && access.proxyPort != -1) {
@@ -52,10 +52,11 @@ std::unique_ptr<InetConnection> InetConnection::Open(const InetAccess& access, c
     return connection;
 }
 
-InetConnection::InetConnection(InetServer server, InetCredentials credentials)
+InetConnection::InetConnection(InetServer server, InetCredentials credentials, int answerTimeoutMs)
     : manager_(std::make_unique<QNetworkAccessManager>())
     , server_(std::move(server))
     , credentials_(std::move(credentials))
+    , answerTimeoutMs_(answerTimeoutMs)
 {
 }
 
@@ -71,7 +72,10 @@ std::unique_ptr<InetExchange> InetConnection::Request(InetVerb verb, QByteArrayV
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     // Qt has no transfer time-out unless asked; its default keeps a stalled server from
     // holding the program for ever.
-    request.setTransferTimeout();
+    if (answerTimeoutMs_ > 0)
+        request.setTransferTimeout(answerTimeoutMs_);
+    else
+        request.setTransferTimeout();
     if (caching == InetCaching::Bypass) {
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

@@ -21,6 +21,8 @@ struct InetAccess final {
     QString proxyName;
     int proxyPort = -1;          // -1: no port set, no proxy
     InetCredentials credentials; // ProxyUser, ProxyPassword
+    // How long a request may wait for its answer's next bytes; 0: the platform's default.
+    int answerTimeoutMs = 0;
 
     [[nodiscard]] static InetAccess FromSettings(const ClientSettings& settings);
 };
@@ -45,11 +47,12 @@ public:
                                                         std::optional<QByteArray> body = std::nullopt);
 
 private:
-    InetConnection(InetServer server, InetCredentials credentials);
+    InetConnection(InetServer server, InetCredentials credentials, int answerTimeoutMs);
 
     std::unique_ptr<QNetworkAccessManager> manager_;
     InetServer server_;
     InetCredentials credentials_;
+    int answerTimeoutMs_ = 0;
 };
 
 } // namespace brevanto

@@ -1,5 +1,7 @@
 #include "core/net/InetExchange.h"
 
+#include "core/net/OneShotBody.h"
+
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -33,11 +35,18 @@ InetExchange::InetExchange(QNetworkAccessManager& manager, const QNetworkRequest
 {
     if (verb_ == InetVerb::Post && !body_)
         request_.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+    if (verb_ == InetVerb::Post && body_) {
+        // Read straight from the one-shot body, so that the stack cannot send it twice by itself.
+        request_.setHeader(QNetworkRequest::ContentLengthHeader, body_->size());
+        request_.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    }
     connectTimer_.setSingleShot(true);
     connectTimer_.setInterval(kConnectTimeoutMs);
     QObject::connect(&connectTimer_, &QTimer::timeout, &loop_, [this] {
-        if (reply_ && reply_->isRunning())
+        if (reply_ && reply_->isRunning()) {
+            connectTimedOut_ = true;
             reply_->abort();
+        }
     });
     QObject::connect(&manager_, &QNetworkAccessManager::proxyAuthenticationRequired, &loop_,
                      [this](const QNetworkProxy&, QAuthenticator* authenticator) { AnswerProxy(authenticator); });
@@ -59,8 +68,27 @@ bool InetExchange::Send(InetInput input)
         answered = received.has_value();
         if (answered)
             status = *received;
+        else if (verb_ == InetVerb::Post)
+            break;
     }
     return answered && !IsRefusal(status);
+}
+
+bool InetExchange::MayHaveArrived() const
+{
+    if (requestSent_)
+        return true;
+    if (connectTimedOut_ || !reply_)
+        return false;
+    switch (reply_->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return false;
+    default:
+        return true;
+    }
 }
 
 InetExchange::Read InetExchange::ReadChunk(QByteArray& chunk, qint64 maxSize, InetInput input)
@@ -94,8 +122,12 @@ void InetExchange::StartSend()
         break;
     case InetVerb::Post:
         // A custom verb keeps Qt from declaring a content type of its own.
-        reply_ = body_ ? manager_.sendCustomRequest(request_, "POST", *body_)
-                       : manager_.sendCustomRequest(request_, "POST");
+        if (body_) {
+            upload_ = std::make_unique<OneShotBody>(*body_);
+            reply_ = manager_.sendCustomRequest(request_, "POST", upload_.get());
+        } else {
+            reply_ = manager_.sendCustomRequest(request_, "POST");
+        }
         break;
     }
     const auto wake = [this] { loop_.quit(); };
@@ -103,7 +135,11 @@ void InetExchange::StartSend()
         connectTimer_.stop();
         loop_.quit();
     };
-    QObject::connect(reply_, &QNetworkReply::requestSent, &loop_, connected);
+    QObject::connect(reply_, &QNetworkReply::requestSent, &loop_, [this] {
+        requestSent_ = true;
+        connectTimer_.stop();
+        loop_.quit();
+    });
     QObject::connect(reply_, &QNetworkReply::metaDataChanged, &loop_, connected);
     QObject::connect(reply_, &QNetworkReply::readyRead, &loop_, connected);
     QObject::connect(reply_, &QNetworkReply::finished, &loop_, connected);
@@ -138,8 +174,11 @@ void InetExchange::AnswerProxy(QAuthenticator* authenticator)
         authenticator->setPassword(credentials_.password);
         given = true;
     }
-    if (given)
+    if (given) {
         ++sends_;
+        if (upload_)
+            upload_->AllowResend();
+    }
 }
 
 std::optional<int> InetExchange::AnsweredStatus() const

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAuthenticator;
@@ -14,6 +15,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace brevanto {
+
+class OneShotBody;
 
 // Whether clicks and keys are handled while a request waits for the network.
 enum class InetInput { Excluded, Allowed };
@@ -44,7 +47,13 @@ public:
     InetExchange& operator=(const InetExchange&) = delete;
 
     // The authentication retry. False when the last send got no answer or was still refused.
+    // A send without an answer is repeated for a GET or a HEAD only: a POST may have done its
+    // work on the server already, so it goes again only after an explicit 407 or 401.
     [[nodiscard]] bool Send(InetInput input);
+
+    // Whether the server may have received the request: false only when it never left (no
+    // connection, a refused or unknown host, the connect time-out).
+    [[nodiscard]] bool MayHaveArrived() const;
 
     // Waits for the reply's next bytes and takes at most maxSize of them. End when the reply
     // is complete (an error page is a complete reply); Failed when the transfer broke off.
@@ -71,8 +80,12 @@ private:
     QEventLoop loop_;
     QTimer connectTimer_;
     QNetworkReply* reply_ = nullptr;
+    // The body of the current send of a POST; rewinding it is allowed for the credential retry only.
+    std::unique_ptr<OneShotBody> upload_;
     int sends_ = 0;
     bool credentialsOffered_ = false;
+    bool requestSent_ = false;
+    bool connectTimedOut_ = false;
 };
 
 } // namespace brevanto

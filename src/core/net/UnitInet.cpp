@@ -5,6 +5,7 @@
 #include "core/net/InetConnection.h"
 #include "core/net/InetReachability.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 namespace brevanto {
@@ -86,7 +87,9 @@ bool UnitInet::PassConnectionGuard()
 
 std::unique_ptr<InetConnection> UnitInet::OpenConnection(const QString& host) const
 {
-    return InetConnection::Open(InetAccess::FromSettings(settings_), host);
+    InetAccess access = InetAccess::FromSettings(settings_);
+    access.answerTimeoutMs = answerTimeoutMs_;
+    return InetConnection::Open(access, host);
 }
 
 QByteArray UnitInet::InetGet(const QString& host, QByteArrayView path, const TransferProgress& progress)
@@ -125,23 +128,32 @@ QByteArray UnitInet::InetGet(const QString& host, QByteArrayView path, const Tra
     return reply;
 }
 
-QByteArray UnitInet::InetPost(QByteArrayView path, QByteArrayView body)
+QByteArray UnitInet::InetPost(QByteArrayView path, QByteArrayView body, InetDelivery* delivery)
 {
+    InetDelivery outcome = InetDelivery::NotSent;
+    const auto tell = qScopeGuard([&] {
+        if (delivery)
+            *delivery = outcome;
+    });
     if (!PassConnectionGuard())
         return {};
     const std::unique_ptr<InetConnection> connection = OpenConnection(settings_.Host);
     std::unique_ptr<InetExchange> exchange
         = connection ? connection->Request(InetVerb::Post, path, InetCaching::Allowed, PostBody(body)) : nullptr;
     if (!exchange || !exchange->Send(InetInput::Excluded)) {
+        if (exchange && exchange->MayHaveArrived())
+            outcome = InetDelivery::AnswerLost;
         ui_.ShowError(CannotConnectText());
         return {};
     }
     QByteArray reply;
     QByteArray chunk;
-    while (exchange->ReadChunk(chunk, kChunkSize, InetInput::Allowed) == InetExchange::Read::Data) {
+    InetExchange::Read read = InetExchange::Read::Data;
+    while ((read = exchange->ReadChunk(chunk, kChunkSize, InetInput::Allowed)) == InetExchange::Read::Data) {
         reply += BeforeZero(chunk);
         ui_.ProcessEvents(false);
     }
+    outcome = read == InetExchange::Read::End ? InetDelivery::Answered : InetDelivery::AnswerLost;
     return reply;
 }
 

@@ -15,6 +15,11 @@ struct ClientSettings;
 class InetConnection;
 class UiHost;
 
+// What became of a post: answered (the reply may still be a refusal), never sent (no
+// connection), or sent without an answer that arrived whole (a time-out, a dropped connection),
+// in which case the server may have done its work.
+enum class InetDelivery { Answered, NotSent, AnswerLost };
+
 // Progress of a download: a caption, the bytes received so far and the expected total.
 using TransferProgress = std::function<void(const QString& caption, qint64 received, qint64 expected)>;
 
@@ -38,7 +43,12 @@ public:
 
     // POST of body to path on the Host setting: the body and one zero byte, or no body when
     // it is empty or blank. The event queue runs, user input included, while the reply is read.
-    [[nodiscard]] QByteArray InetPost(QByteArrayView path, QByteArrayView body);
+    // delivery, when given, tells whether the answer came.
+    [[nodiscard]] QByteArray InetPost(QByteArrayView path, QByteArrayView body, InetDelivery* delivery = nullptr);
+
+    // How long a request waits for its answer's next bytes before it gives up; 0 (the default)
+    // leaves the platform's own time-out.
+    void SetAnswerTimeout(int milliseconds) { answerTimeoutMs_ = milliseconds; }
 
     // HEAD of path on connection: true when the server reports an image of at most
     // MaxImageSize kilobytes (any size when MaxImageSize is 0 or less).
@@ -57,6 +67,7 @@ private:
     UiHost& ui_;
     ConnectAttempt attempt_;
     bool connectAttempted_ = false;
+    int answerTimeoutMs_ = 0;
 };
 
 } // namespace brevanto

@@ -9,6 +9,7 @@
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/SettingsRow.h"
+#include "core/store/SyncTables.h"
 
 namespace brevanto {
 namespace {
@@ -63,6 +64,7 @@ bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settin
             ui.ShowError(problem);
         return false;
     }
+    AddMissingSyncTables(cdm);
     return true;
 }
 

@@ -164,3 +164,32 @@ void MessageStore::RenumberPosted(qint32 localId, qint32 serverId, const QDateTi
 }
 
 } // namespace brevanto
+
+namespace brevanto {
+
+QList<qint32> MessageStore::PostedTwins(const UnsentMessage& row, qint32 aboveId)
+{
+    // The text is a blob: compared here rather than by the database.
+    SqlQuery query(cdm_.idMain);
+    query.SetSQL(QStringLiteral("select id, text from messages where id > :ABOVE and is_answer = 'F' "
+                                "and author = :AUTHOR and parent_id = :PARENT and subj = :SUBJ order by id"));
+    query.ParamByName(QStringLiteral("ABOVE")).SetValue(aboveId);
+    query.ParamByName(QStringLiteral("AUTHOR")).SetValue(row.Author);
+    query.ParamByName(QStringLiteral("PARENT")).SetValue(row.ParentId.value_or(0));
+    query.ParamByName(QStringLiteral("SUBJ")).SetValue(row.Subj);
+    const auto close = qScopeGuard([&query] { query.Close(); });
+    query.Open();
+    QList<qint32> ids;
+    for (; !query.Eof(); query.Next()) {
+        if (query.Field(1).toString() == row.Text)
+            ids.append(query.Field(0).toInt());
+    }
+    return ids;
+}
+
+void MessageStore::MarkRead(qint32 id)
+{
+    ExecParams(cdm_, QStringLiteral("update messages set readed = 'T' where id = :ID"), {id}, false);
+}
+
+} // namespace brevanto

@@ -75,6 +75,11 @@ public:
     // The row itself: its server number and date, no longer unsent; a new theme is its own theme.
     void RenumberPosted(qint32 localId, qint32 serverId, const QDateTime& serverDate, bool newTheme);
 
+    // Downloaded messages numbered above aboveId that carry the unsent row's author, parent,
+    // subject and text: the server's copies of a post whose answer was lost. Ascending.
+    [[nodiscard]] QList<qint32> PostedTwins(const UnsentMessage& row, qint32 aboveId);
+    void MarkRead(qint32 id);
+
 private:
     TCDM& cdm_;
     SqlQuery lookup_;

@@ -61,6 +61,21 @@ CREATE TABLE SETTINGS (
   CONSTRAINT PK_SETTINGS PRIMARY KEY (ID)
 );
 
+/* Server messages a download could not store (an unreadable block): asked for again by number
+   at every refresh until one arrives or the server no longer has it. */
+CREATE TABLE MISSED_MESSAGES (
+  ID INTEGER NOT NULL,
+  CONSTRAINT PK_MISSED_MESSAGES PRIMARY KEY (ID)
+);
+
+/* Unsent messages whose post went out but whose answer never came: the server may hold them.
+   SENT_ABOVE_ID is LAST_ID when the post went out; the server's number, if any, lies above it. */
+CREATE TABLE UNANSWERED_POSTS (
+  MESSAGE_ID    INTEGER NOT NULL,
+  SENT_ABOVE_ID INTEGER NOT NULL,
+  CONSTRAINT PK_UNANSWERED_POSTS PRIMARY KEY (MESSAGE_ID)
+);
+
 CREATE GENERATOR GEN_IMAGES_ID;
 
 CREATE TABLE IMAGES (

@@ -13,6 +13,7 @@
 #include "core/net/ServerText.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
+#include "core/store/UnitOfWork.h"
 #include "core/sync/DownloadedRow.h"
 #include "core/sync/GetNextLog.h"
 #include "core/sync/ImageLinks.h"
@@ -29,14 +30,8 @@ namespace {
 
 // The columns AUTHOR and SUBJ hold 50 and 250 characters: a longer value could never be stored,
 // and its insert would fail again at every refresh.
-QString OverLongField(const RMsgRecord& record)
-{
-    if (record.Author.size() > 50)
-        return QStringLiteral("AUTH is longer than 50 characters");
-    if (record.Subj.size() > 250)
-        return QStringLiteral("SUBJ is longer than 250 characters");
-    return {};
-}
+constexpr qsizetype kAuthorColumn = 50;
+constexpr qsizetype kSubjColumn = 250;
 
 } // namespace
 
@@ -53,6 +48,7 @@ MessageDownload::MessageDownload(const SyncContext& context, BookmarkSync& bookm
     , settingsRow_(context.Cdm)
     , messages_(context.Cdm)
     , storedBookmarks_(context.Cdm)
+    , missed_(context.Cdm)
     , logFolder_(context.LogFolder)
 {
 }
@@ -99,7 +95,8 @@ DownloadResult MessageDownload::ReceiveMessages(const QByteArray& selector)
     result.Ran = true;
     if (!reply.isEmpty()) {
         try {
-            MergeReply(reply, bookmarkChangeId);
+            MergeReply(reply, bookmarkChangeId,
+                       selector.startsWith("THEME_ID=") ? LastIdRule::Keep : LastIdRule::Raise);
             result.Completed = true;
         } catch (const std::exception& error) {
             ui_.ShowMessage(QStringLiteral("Обновление базы сообщений не завершилось. Попробуйте еще раз.\n\n")
@@ -125,25 +122,96 @@ void MessageDownload::FirstDownload()
 RMessageRead MessageDownload::ReadNextMessage(ReplyReader& reader, int mark)
 {
     RMessageRead read = reader.NextMessage();
-    if (read.Result == RMessageRead::Kind::Message) {
-        const QString overLong = OverLongField(read.Record);
-        if (!overLong.isEmpty()) {
-            read.Result = RMessageRead::Kind::Unreadable;
-            read.Error = overLong;
-        }
-    }
+    if (read.Result == RMessageRead::Kind::Message)
+        FitToColumns(read);
     if (read.Result == RMessageRead::Kind::Message && settings_.LoadImages
         && (settings_.LoadReadMsgImages || read.Record.Id > mark)) {
         try {
             PrefetchImages(read.Record.Text);
         } catch (const std::exception& error) {
-            read.Result = RMessageRead::Kind::Unreadable;
-            read.Error = ErrorText(error);
+            // The message is stored all the same, without its picture in the cache.
+            AppendGetNextLog(logFolder_, QStringLiteral("A picture could not be pre-loaded: ") + ErrorText(error),
+                             read.Record.Id, DecodeServerText(read.RawBlock));
         }
     }
     if (read.Result == RMessageRead::Kind::Unreadable)
         AppendGetNextLog(logFolder_, read.Error, read.Record.Id, DecodeServerText(read.RawBlock));
     return read;
+}
+
+void MessageDownload::FitToColumns(RMessageRead& read)
+{
+    const auto fit = [&](QString& value, qsizetype column, const char* field) {
+        if (value.size() <= column)
+            return;
+        AppendGetNextLog(logFolder_,
+                         QStringLiteral("%1 is longer than %2 characters: stored cut to them")
+                             .arg(QString::fromLatin1(field))
+                             .arg(column),
+                         read.Record.Id, DecodeServerText(read.RawBlock));
+        value.truncate(column);
+    };
+    fit(read.Record.Author, kAuthorColumn, "AUTH");
+    fit(read.Record.Subj, kSubjColumn, "SUBJ");
+}
+
+void MessageDownload::LogAttempt(qint32 id, const QString& outcome, const QByteArray& raw)
+{
+    AppendGetNextLog(logFolder_, QStringLiteral("Asked again for a message that could not be stored: ") + outcome, id,
+                     DecodeServerText(raw));
+}
+
+void MessageDownload::NoteMissingTheme(qint32 themeId)
+{
+    if (!missingThemes_.contains(themeId))
+        missingThemes_.append(themeId);
+}
+
+void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
+{
+    const QList<qint32> stillMissed = missed_.Ids();
+    for (const qint32 id : ids) {
+        if (!stillMissed.contains(id))
+            continue;
+        const QByteArray reply = inet_.InetGet(
+            settings_.Host, RefetchMessageRequest(id, settings_.Login, settings_.Password), status_.ProgressCallback());
+        if (reply.isEmpty()) {
+            LogAttempt(id, QStringLiteral("no reply"), reply);
+            return;
+        }
+        UnitOfWork unit(cdm_.itMain);
+        if (ReadReplyError(reply)) {
+            LogAttempt(id, QStringLiteral("the server no longer has it"), reply);
+            missed_.Forget(id);
+            unit.Commit();
+            continue;
+        }
+        ReplyReader reader(reply);
+        const RMessageRead read = ReadNextMessage(reader, 0);
+        if (read.Result != RMessageRead::Kind::Message || read.Record.Id != id) {
+            LogAttempt(id, read.Result == RMessageRead::Kind::Unreadable ? read.Error : QStringLiteral("no message"),
+                       reply);
+            continue;
+        }
+        const RMsgRecord& record = read.Record;
+        if (messages_.Holds(record.Id)) {
+            LogAttempt(id, QStringLiteral("stored already"), read.RawBlock);
+            missed_.Forget(id);
+        } else if (record.Id != record.ThemeId && !messages_.Holds(record.ThemeId)) {
+            // Its theme's download stores it, and forgets the number then.
+            LogAttempt(id, QStringLiteral("its theme is fetched"), read.RawBlock);
+            NoteMissingTheme(record.ThemeId);
+        } else {
+            try {
+                messages_.Insert(DownloadedRow(record));
+                missed_.Forget(id);
+                LogAttempt(id, QStringLiteral("stored"), read.RawBlock);
+            } catch (const DbError& error) {
+                LogAttempt(id, QStringLiteral("cannot be stored: ") + error.Message(), read.RawBlock);
+            }
+        }
+        unit.Commit();
+    }
 }
 
 void MessageDownload::PrefetchImages(const QString& text)

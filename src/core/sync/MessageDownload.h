@@ -3,6 +3,7 @@
 #include "core/net/ReplyRecords.h"
 #include "core/store/BookmarkStore.h"
 #include "core/store/MessageStore.h"
+#include "core/store/MissedMessages.h"
 #include "core/store/SettingsRow.h"
 
 #include <QByteArray>
@@ -42,18 +43,34 @@ public:
 
     DownloadResult ReceiveMessages(const QByteArray& selector);
     void FirstDownload();
-    void MergeReply(const QByteArray& reply, int& bookmarkChangeId);
+    // Whether the merge may raise LAST_ID to the highest stored number: a theme download may not,
+    // since newer messages of other themes may still be missing below its numbers.
+    enum class LastIdRule { Raise, Keep };
+    void MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule = LastIdRule::Raise);
+    // The numbers of messages earlier downloads could not store.
+    [[nodiscard]] QList<qint32> MissedIds() { return missed_.Ids(); }
+    // Asks the server again, one by one, for those of ids still missed; each attempt goes to
+    // getnext.log. A message that arrives is merged, one the server no longer has is forgotten, an
+    // answer whose theme is missing adds the theme to MissingThemes. Stops at the first request
+    // that gets no reply at all.
+    void RefetchMissedMessages(const QList<qint32>& ids);
     // Themes whose roots the merges of this refresh found missing, in the order met.
     [[nodiscard]] const QList<qint32>& MissingThemes() const { return missingThemes_; }
     void ClearMissingThemes() { missingThemes_.clear(); }
 
 private:
     [[nodiscard]] RMessageRead ReadNextMessage(ReplyReader& reader, int mark);
+    // Fits AUTH and SUBJ to their columns, logging what was cut.
+    void FitToColumns(RMessageRead& read);
+    void LogAttempt(qint32 id, const QString& outcome, const QByteArray& raw);
     void RefetchMessage(qint32 messageId);
     void PrefetchImages(const QString& text);
     void ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge);
+    // lastIdMayRise: false when the reply broke off and did not come in ascending numbers, so that
+    // numbers below the highest stored one may still be missing.
     void MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark, UnitOfWork& merge,
-                       qint32& lastReadId, bool& ok);
+                       qint32& lastReadId, bool& ok, bool& lastIdMayRise);
+    void NoteMissingTheme(qint32 themeId);
     void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
     // Logs the CMSG or BM block the reader could not read and gives what could be read of it.
     [[nodiscard]] RTakenBlock LogTakenBlock(const ReplyReader& reader, const ProtocolError& error);
@@ -71,6 +88,7 @@ private:
     SettingsRow settingsRow_;
     MessageStore messages_;
     BookmarkStore storedBookmarks_;
+    MissedMessages missed_;
     QString logFolder_;
 
     QList<qint32> missingThemes_;

@@ -15,6 +15,8 @@
 #include "core/sync/ReadMarks.h"
 #include "core/sync/SyncStatus.h"
 
+#include <utility>
+
 namespace brevanto {
 namespace {
 
@@ -72,7 +74,7 @@ private:
     QSet<qint32> known_;
 };
 
-void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
+void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule)
 {
     ReplyReader reader(reply);
 
@@ -96,7 +98,8 @@ void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
     ApplyChangeRecords(reader, merge);
 
     qint32 lastReadId = 0;
-    MergeMessages(reader, knownIds, qnt, mark, merge, lastReadId, ok);
+    bool lastIdMayRise = rule == LastIdRule::Raise;
+    MergeMessages(reader, knownIds, qnt, mark, merge, lastReadId, ok, lastIdMayRise);
 
     const QString users = NameList(reader.ReadUsers());
     if (!users.isEmpty())
@@ -107,7 +110,7 @@ void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId)
     status_.SetBirthDays(days);
 
     const int maxId = messages_.HighestId();
-    if (maxId != 0) {
+    if (maxId != 0 && lastIdMayRise) {
         settings_.LastMsg = maxId;
         try {
             settingsRow_.SetLastId(maxId);
@@ -166,40 +169,38 @@ void MessageDownload::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
 }
 
 void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark,
-                                    UnitOfWork& merge, qint32& lastReadId, bool& ok)
+                                    UnitOfWork& merge, qint32& lastReadId, bool& ok, bool& lastIdMayRise)
 {
     ThemeRoots roots(messages_);
+    const QList<qint32> missedList = missed_.Ids();
+    const QSet<qint32> missed(missedList.cbegin(), missedList.cend());
+    // LAST_ID goes with a batch only while the reply comes in ascending numbers and nothing waits
+    // for a root: otherwise a number below it could still be missing when the merge breaks off.
+    bool ascending = true;
+    qint32 previousId = 0;
+    QList<RMsgRecord> waitingForRoot;
     int count = 0;
-    while (true) {
-        const RMessageRead read = ReadNextMessage(reader, mark);
-        if (read.Result == RMessageRead::Kind::End)
-            break;
-        if (read.Result == RMessageRead::Kind::Unreadable)
-            continue;
-        const RMsgRecord& record = read.Record;
-        lastReadId = record.Id;
-        if (knownIds.contains(record.Id))
-            continue;
-        if (record.Id != record.ThemeId && !roots.Stored(record.ThemeId)) {
-            if (!missingThemes_.contains(record.ThemeId))
-                missingThemes_.append(record.ThemeId);
-            continue;
-        }
+    int blocks = 0;
 
+    const auto store = [&](const RMsgRecord& record) {
         try {
             messages_.Insert(DownloadedRow(record));
             if (record.Id == record.ThemeId)
                 roots.Add(record.Id);
+            if (missed.contains(record.Id))
+                missed_.Forget(record.Id);
         } catch (const DbError&) {
             ok = false;
         }
         ++count;
 
         if (ok && count % kBatchSize == 0) {
-            try {
-                settingsRow_.SetLastId(record.Id);
-            } catch (const DbError&) {
-                ok = false;
+            if (lastIdMayRise && ascending && waitingForRoot.isEmpty()) {
+                try {
+                    settingsRow_.SetLastId(record.Id);
+                } catch (const DbError&) {
+                    ok = false;
+                }
             }
             if (ok)
                 merge.CommitPoint();
@@ -209,6 +210,42 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
                                                              + QStringLiteral(" из ") + QString::number(qnt));
         status_.SetProgressPosition(count);
         ui_.ProcessEvents(false);
+    };
+
+    while (true) {
+        const RMessageRead read = ReadNextMessage(reader, mark);
+        if (read.Result == RMessageRead::Kind::End)
+            break;
+        ++blocks;
+        if (read.Result == RMessageRead::Kind::Unreadable) {
+            // Skipped now, asked for again by its number at the next refreshes.
+            if (read.Record.Id > 0)
+                missed_.Remember(read.Record.Id);
+            continue;
+        }
+        const RMsgRecord& record = read.Record;
+        lastReadId = record.Id;
+        if (record.Id <= previousId)
+            ascending = false;
+        previousId = record.Id;
+        if (knownIds.contains(record.Id)) {
+            if (missed.contains(record.Id))
+                missed_.Forget(record.Id);
+            continue;
+        }
+        // An answer may come before its root in the same reply: it waits for the reply's end.
+        if (record.Id != record.ThemeId && !roots.Stored(record.ThemeId)) {
+            waitingForRoot.append(record);
+            continue;
+        }
+        store(record);
+    }
+    const QList<RMsgRecord> answers = std::exchange(waitingForRoot, {});
+    for (const RMsgRecord& record : answers) {
+        if (roots.Stored(record.ThemeId))
+            store(record);
+        else
+            NoteMissingTheme(record.ThemeId);
     }
     // A reply cut inside a block (a broken transfer, a zero byte) leaves a block that never ends:
     // it is logged like an unreadable one, so that the loss is seen.
@@ -217,6 +254,7 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
     if (open >= 0)
         AppendGetNextLog(logFolder_, QStringLiteral("The reply ends inside a message block"), 0,
                          DecodeServerText(rest.mid(open, kLoggedTail)));
+    lastIdMayRise = lastIdMayRise && (ascending || (open < 0 && blocks >= qnt));
 }
 
 void MessageDownload::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)

@@ -6,6 +6,7 @@
 #include "core/sync/ClientVersionCheck.h"
 #include "core/app/UiHost.h"
 #include "core/net/UnitInet.h"
+#include "core/store/SettingsRow.h"
 #include "core/net/ProtocolError.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
@@ -31,6 +32,9 @@ MessagePosting::MessagePosting(const SyncContext& context)
     , board_(context.Board)
     , status_(context.Status)
     , messages_(context.Cdm)
+    , unanswered_(context.Cdm)
+    , missed_(context.Cdm)
+    , settingsRow_(context.Cdm)
 {
 }
 
@@ -49,6 +53,8 @@ PostingResult MessagePosting::PostUnsentMessages()
     try {
         // Every accepted post is a commit point of the run; an error undoes only the unfinished step.
         UnitOfWork run(cdm_.itMain);
+        result.Accepted += SettleUnanswered(false);
+        run.CommitPoint();
         PostPassRows(PostPass::WithAnswers, run, result);
         PostPassRows(PostPass::Remaining, run, result);
         messages_.UpdateThemeDates();
@@ -81,6 +87,12 @@ void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run, PostingResult&
         waiting.remove(id);
         if (!row)
             continue;
+        // Sent already, answer lost: a download tells whether the server holds it.
+        if (unanswered_.Find(id))
+            continue;
+        // The server knows no temporary number: an answer waits for its parent's post.
+        if (!row->NewTheme() && parent != id && messages_.Unsent(parent))
+            continue;
         switch (PostOneMessage(*row, run)) {
         case PostOutcome::Accepted:
             ++result.Accepted;
@@ -89,6 +101,9 @@ void MessagePosting::PostPassRows(PostPass pass, UnitOfWork& run, PostingResult&
             ++result.Refused;
             break;
         case PostOutcome::Unanswered:
+            ++result.Unanswered;
+            break;
+        case PostOutcome::Waiting:
             break;
         }
     }
@@ -102,16 +117,31 @@ MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& 
     post.ParentId = row.ParentId.value_or(0);
     post.Subj = row.Subj;
     post.Text = row.Text;
-    const QByteArray reply = inet_.InetPost(PostMessagePath(), PostMessageBody(post, RequestStamp()));
+    // Marked before it goes: should the program end while the answer is awaited, the next run
+    // knows that the server may hold the message.
+    unanswered_.Mark(row.Id, settingsRow_.LastId());
+    run.CommitPoint();
+    InetDelivery delivery = InetDelivery::NotSent;
+    const QByteArray reply = inet_.InetPost(PostMessagePath(), PostMessageBody(post, RequestStamp()), &delivery);
+    // Whatever reached the server without a usable answer may have been stored there.
+    const auto answerLost = [&] {
+        if (delivery == InetDelivery::AnswerLost || delivery == InetDelivery::Answered)
+            return PostOutcome::Unanswered;
+        unanswered_.Clear(row.Id);
+        run.CommitPoint();
+        return PostOutcome::Waiting;
+    };
 
     RMessagePostAnswer answer;
     try {
         answer = ReadMessagePostAnswer(reply);
     } catch (const ProtocolError&) {
         // A number or date that cannot be read is no usable answer: the message stays unsent.
-        return PostOutcome::Unanswered;
+        return answerLost();
     }
     if (answer.Result == RMessagePostAnswer::Kind::Refused) {
+        unanswered_.Clear(row.Id);
+        run.CommitPoint();
         if (ShowPostingError(answer.ErrorCode, answer.ErrorText, row.Subj, row.Text)) {
             messages_.Delete(row.Id);
             // The member's answer is final: the deletion is committed at once.
@@ -120,7 +150,7 @@ MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& 
         return PostOutcome::Refused;
     }
     if (answer.Result != RMessagePostAnswer::Kind::Accepted)
-        return PostOutcome::Unanswered;
+        return answerLost();
 
     messages_.ReparentAnswers(row.Id, answer.Id);
     // A new theme posted in the second pass (the first one got no answer) still has its answers
@@ -128,9 +158,62 @@ MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& 
     if (row.NewTheme())
         messages_.MoveTheme(row.Id, answer.Id);
     messages_.RenumberPosted(row.Id, answer.Id, answer.Date, row.NewTheme());
+    unanswered_.Clear(row.Id);
     // The server holds the message now: its local renumbering must survive whatever follows.
     run.CommitPoint();
     return PostOutcome::Accepted;
+}
+
+int MessagePosting::SettleUnansweredPosts(bool downloadCompleted)
+{
+    UnitOfWork settle(cdm_.itMain);
+    const int adopted = SettleUnanswered(downloadCompleted);
+    if (adopted > 0)
+        messages_.UpdateThemeDates();
+    settle.Commit();
+    return adopted;
+}
+
+int MessagePosting::SettleUnanswered(bool downloadCompleted)
+{
+    int adopted = 0;
+    QSet<qint32> taken;
+    for (const UnansweredPosts::Entry& entry : unanswered_.All()) {
+        const std::optional<UnsentMessage> row = messages_.Unsent(entry.MessageId);
+        if (!row) {
+            // Posted, deleted or renumbered meanwhile: nothing waits any more.
+            unanswered_.Clear(entry.MessageId);
+            continue;
+        }
+        std::optional<qint32> twin;
+        for (const qint32 id : messages_.PostedTwins(*row, entry.SentAboveId)) {
+            if (!taken.contains(id)) {
+                twin = id;
+                break;
+            }
+        }
+        if (twin) {
+            taken.insert(*twin);
+            AdoptTwin(*row, *twin);
+            unanswered_.Clear(entry.MessageId);
+            ++adopted;
+        } else if (downloadCompleted && !missed_.AnyAbove(entry.SentAboveId)) {
+            // Everything above the post came down and no copy of it: the server did not take it.
+            unanswered_.Clear(entry.MessageId);
+        }
+    }
+    return adopted;
+}
+
+// The server took the post: the local row gives way to the downloaded copy, as it would have been
+// renumbered to it, and what was written under it follows.
+void MessagePosting::AdoptTwin(const UnsentMessage& row, qint32 serverId)
+{
+    messages_.ReparentAnswers(row.Id, serverId);
+    if (row.NewTheme())
+        messages_.MoveTheme(row.Id, serverId);
+    messages_.Delete(row.Id);
+    messages_.MarkRead(serverId);
 }
 
 bool MessagePosting::ShowPostingError(int code, const QString& refusal, const QString& subj, const QString& text)

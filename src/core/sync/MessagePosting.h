@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/store/MessageStore.h"
+#include "core/store/MissedMessages.h"
+#include "core/store/SettingsRow.h"
+#include "core/store/UnansweredPosts.h"
 
 #include <QString>
 
@@ -11,8 +14,9 @@ namespace brevanto {
 // were shown to the member.
 struct PostingResult final {
     bool Ran = false;
-    int Accepted = 0;
+    int Accepted = 0;   // the downloaded copies of posts whose answer was lost included
     int Refused = 0;
+    int Unanswered = 0; // sent, answer lost: not posted again before a download shows the server's copy
 };
 
 struct ClientSettings;
@@ -27,6 +31,9 @@ class UnitOfWork;
 
 // Posts the messages written offline, answers to other unsent ones first, and renumbers each
 // accepted one to the server's number. A refusal is shown to the member, who may delete the message.
+// A post is sent once: when its answer is lost the message stays unsent and marked, and it is
+// posted again only after a download has shown that the server does not hold it; an answer waits
+// while its parent is unsent.
 class MessagePosting final {
 public:
     explicit MessagePosting(const SyncContext& context);
@@ -34,10 +41,18 @@ public:
     // Does not run for an outdated client or while other work holds the window.
     PostingResult PostUnsentMessages();
 
+    // After a download: a post whose answer was lost and whose copy came down takes that copy's
+    // number instead of going again. With downloadCompleted (a download merged to its end, with
+    // no missed message above the post), a post without a copy is left to go at the next refresh.
+    // Returns the number of copies taken.
+    int SettleUnansweredPosts(bool downloadCompleted);
+
 private:
     enum class PostPass { WithAnswers, Remaining };
-    enum class PostOutcome { Accepted, Refused, Unanswered };
+    enum class PostOutcome { Accepted, Refused, Unanswered, Waiting };
 
+    int SettleUnanswered(bool downloadCompleted);
+    void AdoptTwin(const UnsentMessage& row, qint32 serverId);
     void PostPassRows(PostPass pass, UnitOfWork& run, PostingResult& result);
     [[nodiscard]] PostOutcome PostOneMessage(const UnsentMessage& row, UnitOfWork& run);
     // True when the member chose to delete the refused message.
@@ -51,6 +66,9 @@ private:
     SyncBoard& board_;
     SyncStatus& status_;
     MessageStore messages_;
+    UnansweredPosts unanswered_;
+    MissedMessages missed_;
+    SettingsRow settingsRow_;
 };
 
 } // namespace brevanto

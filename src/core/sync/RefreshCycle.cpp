@@ -96,9 +96,16 @@ bool SyncEngine::ReceiveNewMessages()
     download_.ClearMissingThemes();
 
     bool result = false;
+    bool completed = false;
     if (last != 0) {
+        // Asked for again at the refreshes after the one that missed them.
+        const QList<qint32> missed = download_.MissedIds();
         const bool automatic = activity_.Current() == Activity::AutoRefresh || settings_.Invisible;
-        result = download_.ReceiveMessages(MessagesSelectorFromId(last, automatic)).Ran;
+        const DownloadResult latest = download_.ReceiveMessages(MessagesSelectorFromId(last, automatic));
+        result = latest.Ran;
+        completed = latest.Completed;
+        if (latest.Completed)
+            download_.RefetchMissedMessages(missed);
     } else {
         download_.FirstDownload();
     }
@@ -112,6 +119,9 @@ bool SyncEngine::ReceiveNewMessages()
         for (const qint32 theme : themes)
             download_.ReceiveMessages(MessagesSelectorForTheme(theme));
     }
+
+    // Posts whose answer was lost and whose copies came down now take their numbers.
+    posting_.SettleUnansweredPosts(completed);
 
     board_.GoToFirstPage();
     if (result)
