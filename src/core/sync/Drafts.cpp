@@ -7,6 +7,7 @@
 #include "core/app/UiHost.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DraftCheck.h"
+#include "core/store/UnansweredPosts.h"
 #include "core/store/UnitOfWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncEngine.h"
@@ -168,6 +169,12 @@ DraftResult Drafts::EditUnsentMessage(int id)
             if (!current || !current->IsAnswer)
                 return QStringLiteral("Сообщение уже отправлено на форум, изменить его нельзя. Скопируйте текст, "
                                       "если он нужен, и нажмите «Отмена».");
+            // The forum may hold it already: a changed text would no longer match its copy there
+            // and would be posted a second time.
+            if (UnansweredPosts(cdm_).Find(id))
+                return QStringLiteral("Сообщение уже отправлялось на форум, но ответ сервера не пришёл; изменить его "
+                                      "можно будет после следующего обновления. Скопируйте текст, если он нужен, и "
+                                      "нажмите «Отмена».");
             return StoreAndCommit([&] { store_.Update(id, subject, text, QDateTime::currentDateTime()); });
         };
         if (ui_.ComposeMessage(request)) {

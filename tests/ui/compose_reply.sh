@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A member answers the first message by keyboard alone: Ctrl+O opens the composer, the answer
+# is typed in Cyrillic with a bold word, Ctrl+Enter stores it, F5 sends it; the forum receives it.
+source "$(dirname "$0")/ui_lib.sh"
+
+ui_start_display
+ui_start_forum 10
+ui_install_client </dev/null
+ui_start_client
+ui_refresh_whole_forum
+
+# The first line of the tree, then the answer.
+ui_click_tree_line 1
+ui_keys ctrl+o
+ui_wait_focus "Cообщение"
+# The subject comes filled in ("Re: …"); Tab goes on to the text.
+ui_keys Tab
+ui_type "Проверено на стенде, "
+ui_keys ctrl+b
+ui_type "держит крепко"
+ui_keys ctrl+b
+ui_shot composer
+ui_keys ctrl+Return
+ui_wait_focus "Форум"
+
+ui_keys F5
+ui_wait_for "grep -q '^POST [^ ]*post_message' '$UI_DIR/requests.log'" 60
+ui_shot sent
+body="$(grep -m1 '^POST [^ ]*post_message' "$UI_DIR/requests.log" | cut -d' ' -f3 | ui_form_text)"
+[[ "$body" == *"Проверено на стенде, "* ]] || ui_fail "the forum did not receive the typed text: $body"
+[[ "$body" == *"держит крепко"* ]] || ui_fail "the bold words did not arrive: $body"
+ui_close_client
+echo "PASS"
