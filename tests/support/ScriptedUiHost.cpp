@@ -72,4 +72,16 @@ std::vector<QString> ScriptedUiHost::DatePromptTexts() const
     return prompts;
 }
 
+std::optional<SearchDialogValues> ScriptedUiHost::AskSearchCondition(const SearchDialogValues& initial)
+{
+    searchPrompts_.push_back(initial);
+    if (searches_.empty())
+        return std::nullopt;
+    const QueuedSearch answer = searches_.front();
+    searches_.pop_front();
+    if (!answer.confirmed)
+        return std::nullopt;
+    return answer.values;
+}
+
 } // namespace brevanto::test

@@ -35,6 +35,7 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
 
     // The next message box gets this answer; boxes without a queued answer get their default.
     void QueueAnswer(Button button) { answers_.push_back(button); }
@@ -44,6 +45,13 @@ public:
     void AnswerDatesWith(std::optional<QDate> date) { standingDate_ = date; }
     // Runs once, at the next turn of the event queue, before the queue runs: acts in the middle of
     // long work.
+    // The next search dialog is closed with these values (nullopt: cancelled); without one it is cancelled.
+    void QueueSearch(const std::optional<SearchDialogValues>& values)
+    {
+        searches_.push_back({values.has_value(), values.value_or(SearchDialogValues{})});
+    }
+    // What every search dialog opened with, in order.
+    [[nodiscard]] const std::vector<SearchDialogValues>& SearchPrompts() const { return searchPrompts_; }
     void AtNextEvents(std::function<void()> hook) { atNextEvents_ = std::move(hook); }
 
     [[nodiscard]] const std::vector<Box>& Boxes() const { return boxes_; }
@@ -66,6 +74,12 @@ private:
     std::deque<Button> answers_;
     std::deque<std::optional<QDate>> dates_;
     std::optional<QDate> standingDate_;
+    struct QueuedSearch final {
+        bool confirmed = false;
+        SearchDialogValues values;
+    };
+    std::deque<QueuedSearch> searches_;
+    std::vector<SearchDialogValues> searchPrompts_;
     std::function<void()> atNextEvents_;
     int processEventsCalls_ = 0;
     int processEventsWithUserInput_ = 0;

@@ -39,4 +39,10 @@ void HeadlessUiHost::ProcessEvents(bool)
     QCoreApplication::processEvents();
 }
 
+// The tool searches nothing.
+std::optional<SearchDialogValues> HeadlessUiHost::AskSearchCondition(const SearchDialogValues&)
+{
+    return std::nullopt;
+}
+
 } // namespace brevanto

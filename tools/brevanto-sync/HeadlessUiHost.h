@@ -19,6 +19,7 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
 
     // Error and warning boxes shown so far: a run that showed one did not complete.
     [[nodiscard]] int Complaints() const { return complaints_; }

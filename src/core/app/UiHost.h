@@ -6,6 +6,13 @@
 
 namespace brevanto {
 
+// The fields of the search dialog: what it opens with and what the member confirmed.
+struct SearchDialogValues final {
+    QString Phrase;
+    QString Nick;
+    bool CaseSensitive = false;
+};
+
 // Everything the core needs to show or ask. The GUI implements it with real dialogs;
 // tests use a scripted host that records messages and answers from a queue.
 class UiHost {
@@ -27,6 +34,9 @@ public:
 
     // Lets the event queue run; excludeUserInput keeps clicks and keys queued.
     virtual void ProcessEvents(bool excludeUserInput) = 0;
+
+    // The search conditions dialog opened with initial; nullopt unless closed with OK.
+    virtual std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) = 0;
 
     // A plain message box with OK under the application title.
     void ShowMessage(const QString& text);

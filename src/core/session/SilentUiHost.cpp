@@ -27,4 +27,10 @@ void SilentUiHost::ProcessEvents(bool excludeUserInput)
     QCoreApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
+// Nothing to ask without a window: no search is started.
+std::optional<SearchDialogValues> SilentUiHost::AskSearchCondition(const SearchDialogValues&)
+{
+    return std::nullopt;
+}
+
 } // namespace brevanto

@@ -18,6 +18,7 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
 
 private:
     Echo echo_;

@@ -1,6 +1,7 @@
 #include "gui/app/GuiUiHost.h"
 
 #include "gui/board/TfmGetDate.h"
+#include "gui/search/TfmSearchCondition.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -94,6 +95,11 @@ void GuiUiHost::SetBusyCursor(bool busy)
 void GuiUiHost::ProcessEvents(bool excludeUserInput)
 {
     QApplication::processEvents(excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+std::optional<SearchDialogValues> GuiUiHost::AskSearchCondition(const SearchDialogValues& initial)
+{
+    return AskSearch(owner_, initial);
 }
 
 } // namespace brevanto

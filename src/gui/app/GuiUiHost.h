@@ -17,6 +17,7 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
 
 private:
     QWidget* owner_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/MessageSearch.h"
 #include "core/sync/SyncBoard.h"
 
 #include <QObject>
@@ -21,8 +22,11 @@ class BoardStore;
 class BoardTreeView;
 class ImageCache;
 class MessagePane;
+class NewsCommand;
 class PageModel;
 class RefreshCommands;
+class SearchCommand;
+class SearchIndex;
 class SelectionReading;
 class SyncEngine;
 class TfmMain;
@@ -59,6 +63,8 @@ public:
 
     [[nodiscard]] BoardStore& Store() { return *store_; }
     [[nodiscard]] BoardActions& Actions() { return *actions_; }
+    [[nodiscard]] NewsCommand& News() { return *news_; }
+    [[nodiscard]] SearchCommand& Search() { return *search_; }
     [[nodiscard]] UnreadCounter& Counter() { return *counter_; }
     [[nodiscard]] MessagePane& Pane() { return *pane_; }
     [[nodiscard]] BoardPage& Page() { return *page_; }
@@ -82,11 +88,15 @@ private:
     void CreateMenus();
     void ConnectSync();
     void ConnectCommandEnabling();
+    [[nodiscard]] std::vector<FoundMessage> FindInIndex(const SearchCondition& condition);
 
     TfmMain& window_;
     std::unique_ptr<BoardStore> store_;
     ImageCache* images_ = nullptr;
     BoardActions* actions_ = nullptr;
+    NewsCommand* news_ = nullptr;
+    SearchCommand* search_ = nullptr;
+    std::unique_ptr<SearchIndex> searchIndex_;
     QToolBar* tbNavigation_ = nullptr;
     QToolBar* tbNetwork_ = nullptr;
     QLineEdit* lePageNumber_ = nullptr;
