@@ -105,4 +105,16 @@ void ScriptedUiHost::ShowMessageView(const QString& authorLine, const QString& s
     messageViews_.push_back({authorLine, subject, text});
 }
 
+std::optional<SearchDialogValues> ScriptedUiHost::AskSearchCondition(const SearchDialogValues& initial)
+{
+    searchPrompts_.push_back(initial);
+    if (searches_.empty())
+        return std::nullopt;
+    const QueuedSearch answer = searches_.front();
+    searches_.pop_front();
+    if (!answer.confirmed)
+        return std::nullopt;
+    return answer.values;
+}
+
 } // namespace brevanto::test

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] const std::vector<Composition>& Compositions() const { return compositions_; }
     [[nodiscard]] const std::vector<MessageView>& MessageViews() const { return messageViews_; }
 
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
+
     // The next message box gets this answer; boxes without a queued answer get their default.
     void QueueAnswer(Button button) { answers_.push_back(button); }
     // The next date prompt gets this answer (nullopt: cancelled); without one it gets the standing answer.
@@ -75,6 +77,13 @@ public:
     void AnswerDatesWith(std::optional<QDate> date) { standingDate_ = date; }
     // Runs once, at the next turn of the event queue, before the queue runs: acts in the middle of
     // long work.
+    // The next search dialog is closed with these values (nullopt: cancelled); without one it is cancelled.
+    void QueueSearch(const std::optional<SearchDialogValues>& values)
+    {
+        searches_.push_back({values.has_value(), values.value_or(SearchDialogValues{})});
+    }
+    // What every search dialog opened with, in order.
+    [[nodiscard]] const std::vector<SearchDialogValues>& SearchPrompts() const { return searchPrompts_; }
     void AtNextEvents(std::function<void()> hook) { atNextEvents_ = std::move(hook); }
 
     [[nodiscard]] const std::vector<Box>& Boxes() const { return boxes_; }
@@ -101,6 +110,12 @@ private:
     std::deque<Button> answers_;
     std::deque<std::optional<QDate>> dates_;
     std::optional<QDate> standingDate_;
+    struct QueuedSearch final {
+        bool confirmed = false;
+        SearchDialogValues values;
+    };
+    std::deque<QueuedSearch> searches_;
+    std::vector<SearchDialogValues> searchPrompts_;
     std::function<void()> atNextEvents_;
     int processEventsCalls_ = 0;
     int processEventsWithUserInput_ = 0;

@@ -46,4 +46,10 @@ bool HeadlessUiHost::ComposeMessage(const ComposeRequest&)
 
 void HeadlessUiHost::ShowMessageView(const QString&, const QString&, const QString&) {}
 
+// The tool searches nothing.
+std::optional<SearchDialogValues> HeadlessUiHost::AskSearchCondition(const SearchDialogValues&)
+{
+    return std::nullopt;
+}
+
 } // namespace brevanto

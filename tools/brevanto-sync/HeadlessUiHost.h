@@ -22,6 +22,7 @@ public:
     // A run without a window writes nothing: the composer is cancelled, a message view is skipped.
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
 
     // Error and warning boxes shown so far: a run that showed one did not complete.
     [[nodiscard]] int Complaints() const { return complaints_; }

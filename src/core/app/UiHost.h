@@ -20,6 +20,13 @@ struct ComposeRequest final {
     std::function<QString(const QString& subject, const QString& text)> Accept;
 };
 
+// The fields of the search dialog: what it opens with and what the member confirmed.
+struct SearchDialogValues final {
+    QString Phrase;
+    QString Nick;
+    bool CaseSensitive = false;
+};
+
 // Everything the core needs to show or ask. The GUI implements it with real dialogs;
 // tests use a scripted host that records messages and answers from a queue.
 class UiHost {
@@ -46,6 +53,8 @@ public:
     virtual bool ComposeMessage(const ComposeRequest& request) = 0;
     // One message shown read-only: the author line for the caption, the subject and the markup.
     virtual void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) = 0;
+    // The search conditions dialog opened with initial; nullopt unless closed with OK.
+    virtual std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) = 0;
 
     // A plain message box with OK under the application title.
     void ShowMessage(const QString& text);

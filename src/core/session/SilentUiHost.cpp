@@ -36,4 +36,10 @@ void SilentUiHost::ShowMessageView(const QString&, const QString&, const QString
 {
 }
 
+// Nothing to ask without a window: no search is started.
+std::optional<SearchDialogValues> SilentUiHost::AskSearchCondition(const SearchDialogValues&)
+{
+    return std::nullopt;
+}
+
 } // namespace brevanto

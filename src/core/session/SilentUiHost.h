@@ -21,6 +21,7 @@ public:
     // Nobody writes here: the composer is cancelled. A message view shows nothing.
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
 
 private:
     Echo echo_;

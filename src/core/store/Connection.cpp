@@ -62,6 +62,7 @@ void Transaction::Commit()
     } catch (const FbException& e) {
         throw fb::ToDbError(e);
     }
+    Ended(true);
 }
 
 void Transaction::Rollback()
@@ -73,11 +74,23 @@ void Transaction::Rollback()
         m_handle->rollback(&m_connection.Status());
         m_handle = nullptr;
     } catch (const FbException& e) {
+        Ended(false);
         throw fb::ToDbError(e);
     }
+    Ended(false);
 }
 
-void Transaction::Forget() { fb::Release(m_handle); }
+void Transaction::Forget()
+{
+    fb::Release(m_handle);
+    Ended(false);
+}
+
+void Transaction::Ended(bool committed)
+{
+    if (m_endObserver)
+        m_endObserver(committed);
+}
 
 Connection::Connection() : m_status(std::make_unique<fb::Status>()), m_transaction(*this) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,13 +33,18 @@ public:
 
     // The open transaction, started here when there is none.
     Firebird::ITransaction* Handle();
+    // Told after every successful commit (true) and every end without one (false); one observer.
+    void SetEndObserver(std::function<void(bool committed)> observer) { m_endObserver = std::move(observer); }
 
 private:
     friend class Connection;
     void Forget();
 
     Connection& m_connection;
+    void Ended(bool committed);
+
     Firebird::ITransaction* m_handle = nullptr;
+    std::function<void(bool committed)> m_endObserver;
 };
 
 // One attachment to a database file with its default transaction. A plain path opens the file

@@ -2,6 +2,7 @@
 
 #include "gui/board/TfmGetDate.h"
 #include "gui/compose/TfmMsgAnswer.h"
+#include "gui/search/TfmSearchCondition.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -107,6 +108,11 @@ void GuiUiHost::ShowMessageView(const QString& authorLine, const QString& subjec
 {
     TfmMsgAnswer viewer(authorLine, subject, text, owner_);
     viewer.exec();
+}
+
+std::optional<SearchDialogValues> GuiUiHost::AskSearchCondition(const SearchDialogValues& initial)
+{
+    return AskSearch(owner_, initial);
 }
 
 } // namespace brevanto

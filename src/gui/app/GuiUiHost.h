@@ -19,6 +19,7 @@ public:
     void ProcessEvents(bool excludeUserInput) override;
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
+    std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
 
 private:
     QWidget* owner_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
+#include "core/app/UiHost.h"
 #include "gui/app/StatusPanels.h"
 #include "gui/app/TfmMain.h"
 #include "gui/board/BoardActions.h"
@@ -20,6 +21,9 @@
 #include "gui/board/ThemeStateCommands.h"
 #include "gui/board/TrayController.h"
 #include "gui/board/UnreadCounter.h"
+#include "gui/news/NewsCommand.h"
+#include "gui/search/SearchCommand.h"
+#include "core/store/SearchIndex.h"
 #include "core/session/Session.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
@@ -30,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QToolBar>
 
 namespace brevanto {
@@ -42,6 +47,7 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
 {
     ClientSettings& settings = window.Settings();
     actions_ = new BoardActions(&window);
+    news_ = new NewsCommand(window.AppSession().Inet(), settings, window.WindowActivity(), window.Ui(), &window);
     CreateToolbars();
     CreateMenus();
     counter_ = new UnreadCounter(*store_, window.sbMain(), this);
@@ -61,6 +67,10 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
                           window.sbMain()->ProgressBar(), *actions_, *counter_, this);
     navigator_ = new BoardNavigator(*store_, settings, *page_, *tree_, *selection_, *pane_, *actions_, window.Ui(),
                                     &window, lePageNumber_, this);
+    searchIndex_ = std::make_unique<SearchIndex>(window.Cdm(), window.AppSession().Folders().Database);
+    search_ = new SearchCommand(
+        [this](const SearchCondition& condition) { return FindInIndex(condition); }, window.WindowActivity(),
+        window.Ui(), *actions_, *page_, *selection_, this);
     themeState_ = new ThemeStateCommands(*model_, *selection_, *tree_, *page_, *actions_, *counter_, this);
     tray_ = new TrayController(settings, *counter_, &window, window, this);
     refresh_ = new RefreshCommands(*actions_, &window, this);
@@ -109,6 +119,19 @@ void BoardView::ConnectCommandEnabling()
     };
     connect(selection_, &BoardSelection::CurrentChanged, this, apply);
     connect(counter_, &UnreadCounter::Counted, this, apply);
+}
+
+std::vector<FoundMessage> BoardView::FindInIndex(const SearchCondition& condition)
+{
+    // A rebuild of the index shows its progress; clicks and keys wait for it.
+    QProgressBar* bar = window_.sbMain()->ProgressBar();
+    const auto reset = qScopeGuard([bar] { bar->setValue(0); });
+    UiHost& ui = window_.Ui();
+    return searchIndex_->Find(condition, [bar, &ui](qint64 done, qint64 total) {
+        bar->setMaximum(1000);
+        bar->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+        ui.ProcessEvents(true);
+    });
 }
 
 void BoardView::BuildPage(int selectId)
@@ -165,6 +188,7 @@ void BoardView::CreateToolbars()
     tbNetwork_->setIconSize(QSize(16, 16));
     tbNetwork_->addAction(actions_->aNetworkRefreshMessages);
     tbNetwork_->addAction(actions_->aNetworkMarkReaded);
+    tbNetwork_->addAction(news_->aNetworkLoadNews());
 
     tbMessage_ = window.addToolBar(QStringLiteral("Сообщения"));
     tbMessage_->setObjectName(QStringLiteral("tbMessage"));
@@ -182,6 +206,8 @@ void BoardView::CreateToolbars()
     tbNavigation_->addAction(actions_->aNavigationNextPage);
     tbNavigation_->addAction(actions_->aNavigationPreviousPage);
     tbNavigation_->addAction(actions_->aJumpToDate);
+    tbNavigation_->addAction(actions_->aSearch);
+    tbNavigation_->widgetForAction(actions_->aSearch)->setObjectName(QStringLiteral("tbSearch"));
     tbNavigation_->addSeparator();
     auto* caption = new QLabel(QStringLiteral("Страница "), tbNavigation_);
     lePageNumber_ = new QLineEdit(QStringLiteral("1"), tbNavigation_);
@@ -198,6 +224,7 @@ void BoardView::CreateMenus()
     QMenu* messages = window.menuBar()->addMenu(QStringLiteral("Сообщения"));
     messages->addAction(actions_->aNetworkRefreshMessages);
     messages->addAction(actions_->aNetworkMarkReaded);
+    messages->addAction(news_->aNetworkLoadNews());
     messages->addSeparator();
     messages->addAction(actions_->aMessageAddTheme);
     messages->addAction(actions_->aMessageReply);

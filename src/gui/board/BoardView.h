@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/MessageSearch.h"
 #include "core/sync/SyncBoard.h"
 
 #include <QObject>
@@ -23,8 +24,11 @@ class DraftCommands;
 class Drafts;
 class ImageCache;
 class MessagePane;
+class NewsCommand;
 class PageModel;
 class RefreshCommands;
+class SearchCommand;
+class SearchIndex;
 class SelectionReading;
 class SyncEngine;
 class TfmMain;
@@ -61,6 +65,8 @@ public:
 
     [[nodiscard]] BoardStore& Store() { return *store_; }
     [[nodiscard]] BoardActions& Actions() { return *actions_; }
+    [[nodiscard]] NewsCommand& News() { return *news_; }
+    [[nodiscard]] SearchCommand& Search() { return *search_; }
     [[nodiscard]] UnreadCounter& Counter() { return *counter_; }
     [[nodiscard]] MessagePane& Pane() { return *pane_; }
     [[nodiscard]] BoardPage& Page() { return *page_; }
@@ -87,11 +93,15 @@ private:
     void CreateMenus();
     void ConnectSync();
     void ConnectCommandEnabling();
+    [[nodiscard]] std::vector<FoundMessage> FindInIndex(const SearchCondition& condition);
 
     TfmMain& window_;
     std::unique_ptr<BoardStore> store_;
     ImageCache* images_ = nullptr;
     BoardActions* actions_ = nullptr;
+    NewsCommand* news_ = nullptr;
+    SearchCommand* search_ = nullptr;
+    std::unique_ptr<SearchIndex> searchIndex_;
     QToolBar* tbNavigation_ = nullptr;
     QToolBar* tbMessage_ = nullptr;
     QToolBar* tbNetwork_ = nullptr;

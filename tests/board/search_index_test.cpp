@@ -1,0 +1,297 @@
+#include "BoardFixture.h"
+
+#include "core/board/SearchRequest.h"
+#include "core/store/SearchIndex.h"
+#include "core/store/SqlQuery.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+
+using namespace brevanto;
+using namespace brevanto::test;
+
+namespace {
+
+// One row of the generated copy; a null subject or text is stored as NULL.
+struct Row {
+    int id = 0;
+    int theme = 0;
+    QString author;
+    int minutesAgo = 0;
+    std::optional<QString> subj;
+    std::optional<QString> text;
+};
+
+QString LongText()
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("слово%1 ").arg(i);
+    return text + QStringLiteral("хвостовик");
+}
+
+// Texts that test the edges of the two comparisons.
+std::vector<Row> TrickyCopy()
+{
+    return {
+        {1, 1, QStringLiteral("Пётр"), 10, QStringLiteral("Зимние шины"), QStringLiteral("Ищу ЗИМНИЕ шины, размер 15")},
+        {2, 1, QStringLiteral(" Пётр"), 20, QStringLiteral("Re: Зимние шины"), QStringLiteral("шины летние")},
+        {3, 3, QStringLiteral("Иван"), 30, QStringLiteral("Ёлка"), QStringLiteral("ёлка и ЁЖ, а ещё елка")},
+        {4, 3, QStringLiteral("Иван"), 40, QStringLiteral("д'Артаньян"), QStringLiteral("мушкетёр д'Артаньян")},
+        {5, 5, QStringLiteral("anna"), 50, QStringLiteral("скидка"), QStringLiteral("скидка 50% на abc и a_c")},
+        {6, 5, QStringLiteral("Anna"), 50, QStringLiteral("50 процентов"), QStringLiteral("axc и 50 штук")},
+        {7, 7, QStringLiteral("Пётр"), 60, QStringLiteral("пусто"), QString()},
+        {8, 7, QStringLiteral("Пётр"), 70, std::nullopt, std::nullopt},
+        {9, 9, QStringLiteral("Лев"), 80, QStringLiteral("только тема шины"), std::nullopt},
+        {10, 9, QStringLiteral("Лев"), 90, QStringLiteral("длинный"), LongText()},
+        {11, 11, QStringLiteral("Ольга"), 100, QStringLiteral("края"), QStringLiteral("начало середина конец")},
+        {12, 11, QStringLiteral("Ольга"), 110, QStringLiteral("Ўсё і Ї"), QStringLiteral("ўсё ІЇ Latin Mixed")},
+        {13, 13, QStringLiteral("Пётр  "), 120, QStringLiteral("хвост ников"), QStringLiteral("ab ш б")},
+    };
+}
+
+// The dialog's fields as the member types them.
+struct Phrase {
+    const char* name;
+    QString text;
+    QString nick;
+    bool caseSensitive = false;
+};
+
+const Phrase kPhrases[] = {
+    {"one word", QStringLiteral("шины"), {}, false},
+    {"upper-case Cyrillic", QStringLiteral("ШИНЫ"), {}, false},
+    {"ё folds to Ё only", QStringLiteral("ЁЛКА"), {}, false},
+    {"е is not ё", QStringLiteral("елка"), {}, false},
+    {"two words", QStringLiteral("зимние шины"), {}, false},
+    {"double spaces and blanks around", QStringLiteral("  зимние  шины  "), {}, false},
+    {"apostrophe", QStringLiteral("д'Артаньян"), {}, false},
+    {"percent without case", QStringLiteral("50%"), {}, false},
+    {"percent with case", QStringLiteral("50%"), {}, true},
+    {"underscore with case", QStringLiteral("a_c"), {}, true},
+    {"case-sensitive Cyrillic", QStringLiteral("Шины"), {}, true},
+    {"case-sensitive lower", QStringLiteral("шины"), {}, true},
+    {"nick", QStringLiteral("шины"), QStringLiteral("Пётр"), false},
+    {"nick with a leading blank", QStringLiteral("шины"), QStringLiteral(" Пётр"), false},
+    {"nick with trailing blanks", QStringLiteral("ников"), QStringLiteral("Пётр"), false},
+    {"nick of other case", QStringLiteral("50"), QStringLiteral("anna"), false},
+    {"nothing found", QStringLiteral("нетничего"), {}, false},
+    {"short words", QStringLiteral("ш б"), {}, false},
+    {"two letters", QStringLiteral("ab"), {}, false},
+    {"text boundaries", QStringLiteral("начало конец"), {}, false},
+    {"subject only", QStringLiteral("только тема"), {}, false},
+    {"long text tail", QStringLiteral("ХВОСТОВИК слово2999"), {}, false},
+    {"other letters of the code page", QStringLiteral("ЎСЁ ії"), {}, false},
+    {"Latin", QStringLiteral("LATIN mixed"), {}, false},
+    {"quote in a word", QStringLiteral("\"abc"), {}, false},
+};
+
+// The search statement over MESSAGES with the words written in, as the reference.
+QString ReferenceStatement(const SearchDialogValues& values)
+{
+    const std::optional<SearchCondition> condition = SearchConditionFor(values);
+    QString text;
+    QString subj;
+    for (QString word : condition->Words) {
+        word.replace(QStringLiteral("'"), QStringLiteral("''"));
+        if (condition->CaseSensitive) {
+            text += QStringLiteral(" and text like '%") + word + QStringLiteral("%'");
+            subj += QStringLiteral(" and subj like '%") + word + QStringLiteral("%'");
+        } else {
+            text += QStringLiteral(" and text containing '") + word + QStringLiteral("'");
+            subj += QStringLiteral(" and subj containing '") + word + QStringLiteral("'");
+        }
+    }
+    QString where = QStringLiteral("((") + text.mid(5) + QStringLiteral(") or (") + subj.mid(5) + QStringLiteral("))");
+    if (condition->Nick)
+        where += QStringLiteral(" and author = '") + QString(*condition->Nick).replace(QStringLiteral("'"), QStringLiteral("''"))
+            + QStringLiteral("'");
+    return QStringLiteral("select distinct id, theme_id from messages where ") + where
+        + QStringLiteral("\norder by message_date desc");
+}
+
+class SearchIndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database.Open(cdm);
+        Insert(TrickyCopy());
+    }
+
+    void Insert(const std::vector<Row>& rows)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const Row& r : rows) {
+            ExecParams(cdm,
+                       QStringLiteral("insert into messages (id, parent_id, theme_id, author, message_date, subj, "
+                                      "text, is_answer, readed) values (:id, :p, :t, :a, :d, :s, :x, 'F', 'F')"),
+                       {r.id, r.id == r.theme ? 0 : r.theme, r.theme, r.author, now.addSecs(-60LL * r.minutesAgo),
+                        r.subj ? QVariant(*r.subj) : QVariant(), r.text ? QVariant(*r.text) : QVariant()},
+                       false);
+        }
+        cdm.itMain.Commit();
+    }
+
+    [[nodiscard]] std::vector<FoundMessage> Reference(const SearchDialogValues& values)
+    {
+        SqlQuery query(cdm.idMain);
+        query.SetSQL(ReferenceStatement(values));
+        query.Open();
+        std::vector<FoundMessage> found;
+        for (; !query.Eof(); query.Next())
+            found.push_back({query.Field(0).toInt(), query.Field(1).toInt()});
+        query.Close();
+        return found;
+    }
+
+    // Ids in order, messages of one date in id order: equal dates may come in any order.
+    [[nodiscard]] std::vector<std::pair<qint64, int>> Canonical(const std::vector<FoundMessage>& found)
+    {
+        QHash<int, qint64> dates;
+        SqlQuery query(cdm.idMain);
+        query.SetSQL(QStringLiteral("select id, message_date from messages"));
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            dates.insert(query.Field(0).toInt(), query.Field(1).toDateTime().toMSecsSinceEpoch());
+        query.Close();
+        std::vector<std::pair<qint64, int>> rows;
+        for (const FoundMessage& f : found)
+            rows.emplace_back(-dates.value(f.Id), f.Id);
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; }))
+            << "not newest first";
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    // Every phrase finds in the index exactly what the statement finds.
+    void ExpectSameAnswers(const char* stage)
+    {
+        SCOPED_TRACE(stage);
+        int answered = 0;
+        for (const Phrase& p : kPhrases) {
+            SCOPED_TRACE(p.name);
+            const SearchDialogValues values{p.text, p.nick, p.caseSensitive};
+            const std::vector<FoundMessage> reference = Reference(values);
+            const std::vector<FoundMessage> indexed = index.Find(*SearchConditionFor(values));
+            answered += reference.empty() ? 0 : 1;
+            EXPECT_EQ(Canonical(indexed), Canonical(reference));
+            QHash<int, int> themes;
+            for (const FoundMessage& f : reference)
+                themes.insert(f.Id, f.ThemeId);
+            for (const FoundMessage& f : indexed)
+                EXPECT_EQ(f.ThemeId, themes.value(f.Id, -1)) << f.Id;
+        }
+        EXPECT_GE(answered, 15) << "the phrases must find something";
+    }
+
+    [[nodiscard]] int Found(const QString& word)
+    {
+        return static_cast<int>(index.Find(*SearchConditionFor({word, {}, false})).size());
+    }
+
+    TempDatabase database;
+    TCDM cdm;
+    SearchIndex index{cdm, database.Folder()};
+};
+
+} // namespace
+
+TEST_F(SearchIndexTest, AnswersAsTheStatementThroughEveryKindOfChange)
+{
+    ExpectSameAnswers("fresh copy");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a merge",
+         [this] {
+             Insert({{20, 20, QStringLiteral("Пётр"), 5, QStringLiteral("Новые шины"), QStringLiteral("ШИНЫ и ёлка")},
+                       {21, 20, QStringLiteral("Иван"), 4, QStringLiteral("ответ"), QStringLiteral("a_c 50% ab")}});
+         }},
+        {"a change record",
+         [this] {
+             ExecParams(cdm, QStringLiteral("update messages set subj = :s, text = :t where id = :id"),
+                        {QStringLiteral("д'Артаньян шины"), QStringLiteral("зимние шины без ёлки"), 3}, true);
+         }},
+        {"a draft written, edited and another deleted",
+         [this] {
+             Insert({{-1, 1, QStringLiteral("Пётр"), 1, QStringLiteral("черновик"), QStringLiteral("начало шины")}});
+             ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"),
+                        {QStringLiteral("Зимние ШИНЫ конец"), -1}, true);
+             ExecParams(cdm, QStringLiteral("delete from messages where id = :id"), {21}, true);
+         }},
+        {"a renumbering",
+         [this] {
+             ExecParams(cdm, QStringLiteral("update messages set id = :n where id = :o"), {30, -1}, true);
+         }},
+        {"a purge",
+         [this] {
+             ExecParams(cdm, QStringLiteral("delete from messages where theme_id = :t"), {1}, true);
+         }},
+        {"a rolled-back change",
+         [this] {
+             ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"),
+                        {QStringLiteral("исчезнет"), 11}, false);
+             EXPECT_EQ(Found(QStringLiteral("исчезнет")), 1);
+             cdm.itMain.Rollback();
+         }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        ExpectSameAnswers(c.name);
+    }
+}
+
+TEST_F(SearchIndexTest, ABrokenMissingOrForeignIndexIsRebuiltWithProgress)
+{
+    ASSERT_EQ(Found(QStringLiteral("шины")), 3);
+    const QString path = index.FilePath();
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"missing", [&path] { ASSERT_TRUE(QFile::remove(path)); }},
+        {"damaged",
+         [&path] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(0);
+             file.write(QByteArray(4096, 'x'));
+         }},
+        {"of another database",
+         [this] { ExecSql(cdm, QStringLiteral("update MESSAGES_SEARCH_STAMP set STAMP = 'other'"), true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchIndex reopened(cdm, database.Folder());
+        c.spoil();
+        qint64 last = -1;
+        qint64 total = -1;
+        const auto found = reopened.Find(*SearchConditionFor({QStringLiteral("шины"), {}, false}),
+                                         [&last, &total](qint64 done, qint64 all) {
+                                             last = done;
+                                             total = all;
+                                         });
+        EXPECT_EQ(found.size(), 3U);
+        EXPECT_EQ(total, 13);
+        EXPECT_EQ(last, total);
+    }
+}
+
+TEST_F(SearchIndexTest, RowsWrittenWhileNoIndexWasKeptAreFoundInTheNextRun)
+{
+    ASSERT_EQ(Found(QStringLiteral("шины")), 3);
+    // Another program without the log's trigger: the counts differ at the next run's first search.
+    cdm.idMain.ExecuteImmediate(QStringLiteral("alter trigger MESSAGES_SEARCH_LOG_AIUD inactive"));
+    cdm.itMain.Commit();
+    Insert({{40, 40, QStringLiteral("Нина"), 1, QStringLiteral("тайком"), QStringLiteral("шины")}});
+    cdm.idMain.ExecuteImmediate(QStringLiteral("alter trigger MESSAGES_SEARCH_LOG_AIUD active"));
+    cdm.itMain.Commit();
+    SearchIndex nextRun(cdm, database.Folder());
+    EXPECT_EQ(nextRun.Find(*SearchConditionFor({QStringLiteral("шины"), {}, false})).size(), 4U);
+}
