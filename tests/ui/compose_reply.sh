@@ -13,21 +13,22 @@ ui_refresh_whole_forum
 ui_click_tree_line 1
 ui_keys ctrl+o
 ui_wait_focus "Cообщение"
-# The subject comes filled in ("Re: …"); Tab goes on to the text.
-ui_keys Tab
+# The subject comes filled in; Tab passes the quote button and goes on to the text.
+ui_keys Tab Tab
 ui_type "Проверено на стенде, "
 ui_keys ctrl+b
 ui_type "держит крепко"
 ui_keys ctrl+b
 ui_shot composer
 ui_keys ctrl+Return
-ui_wait_focus "Форум"
+ui_wait_for "[[ \"\$(ui_focused_title)\" != *Cообщение* ]]" 20
+ui_focus_main
 
 ui_keys F5
 ui_wait_for "grep -q '^POST [^ ]*post_message' '$UI_DIR/requests.log'" 60
 ui_shot sent
 body="$(grep -m1 '^POST [^ ]*post_message' "$UI_DIR/requests.log" | cut -d' ' -f3 | ui_form_text)"
 [[ "$body" == *"Проверено на стенде, "* ]] || ui_fail "the forum did not receive the typed text: $body"
-[[ "$body" == *"держит крепко"* ]] || ui_fail "the bold words did not arrive: $body"
+[[ "$body" == *"<B>держит крепко</B>"* ]] || ui_fail "the bold words did not arrive bold: $body"
 ui_close_client
 echo "PASS"
