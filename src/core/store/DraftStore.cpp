@@ -44,8 +44,25 @@ std::optional<StoredMessage> DraftStore::Read(qint32 id)
 qint32 DraftStore::InsertReply(qint32 parentId, qint32 themeId, const QString& author, const QDateTime& date,
                                const QString& subj, const QString& text)
 {
+    const qint32 id = NextLocalId();
+    InsertUnsent(id, parentId, themeId, author, date, subj, text);
+    return id;
+}
+
+qint32 DraftStore::InsertTheme(const QString& author, const QDateTime& date, const QString& subj,
+                               const QString& text)
+{
+    // A new theme is its own theme.
+    const qint32 id = NextLocalId();
+    InsertUnsent(id, 0, id, author, date, subj, text);
+    return id;
+}
+
+void DraftStore::InsertUnsent(qint32 id, qint32 parentId, qint32 themeId, const QString& author,
+                              const QDateTime& date, const QString& subj, const QString& text)
+{
     MessageRow row;
-    row.Id = NextLocalId();
+    row.Id = id;
     row.ParentId = parentId;
     row.ThemeId = themeId;
     row.Author = author;
@@ -55,25 +72,6 @@ qint32 DraftStore::InsertReply(qint32 parentId, qint32 themeId, const QString& a
     row.IsAnswer = true;
     row.Readed = true;
     MessageStore(cdm_).Insert(row);
-    return row.Id;
-}
-
-qint32 DraftStore::InsertTheme(const QString& author, const QDateTime& date, const QString& subj,
-                               const QString& text)
-{
-    const qint32 id = NextLocalId();
-    MessageRow row;
-    row.Id = id;
-    row.ParentId = 0;
-    row.ThemeId = id;
-    row.Author = author;
-    row.Date = date;
-    row.Subj = subj;
-    row.Text = text;
-    row.IsAnswer = true;
-    row.Readed = true;
-    MessageStore(cdm_).Insert(row);
-    return id;
 }
 
 void DraftStore::Update(qint32 id, const QString& subj, const QString& text, const QDateTime& date)

@@ -45,6 +45,10 @@ public:
     int DeleteMessageTree(qint32 id);
 
 private:
+    // An unsent row of the member's: read (it is their own) and waiting to be posted.
+    void InsertUnsent(qint32 id, qint32 parentId, qint32 themeId, const QString& author, const QDateTime& date,
+                      const QString& subj, const QString& text);
+
     TCDM& cdm_;
 };
 
