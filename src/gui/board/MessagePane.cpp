@@ -283,7 +283,7 @@ bool MessagePane::ShowLinkHint(const QPoint& viewportPos, const QPoint& globalPo
     if (!hint)
         return false;
     // The message's own text may hold tags: the hint shows them as written.
-    QToolTip::showText(globalPos, Qt::convertFromPlainText(*hint, Qt::WhiteSpacePre), meMsgText_->viewport());
+    QToolTip::showText(globalPos, Qt::convertFromPlainText(*hint, Qt::WhiteSpaceNormal), meMsgText_->viewport());
     return true;
 }
 
