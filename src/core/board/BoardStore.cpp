@@ -94,6 +94,11 @@ std::optional<QString> BoardStore::MessageText(int id)
     return q.FieldByName(QStringLiteral("TEXT")).toString();
 }
 
+std::optional<StoredMessage> BoardStore::Message(int id)
+{
+    return DraftStore(cdm_).Read(id);
+}
+
 void BoardStore::MarkRead(int id)
 {
     ExecFormat(cdm_, QStringLiteral("update messages set readed = 'T' where id = %d"), {id}, true);

@@ -4,6 +4,8 @@
 #include "core/board/PageTree.h"
 #include "core/board/UnreadStatus.h"
 
+#include "core/store/DraftStore.h"
+
 #include <QDate>
 #include <optional>
 
@@ -23,6 +25,8 @@ public:
     [[nodiscard]] UnreadUnsent CountUnreadUnsent();
     // The markup text of a message; nullopt when the message is gone.
     [[nodiscard]] std::optional<QString> MessageText(int id);
+    // A message as stored; nullopt when the copy does not hold it.
+    [[nodiscard]] std::optional<StoredMessage> Message(int id);
     // Each write commits at once.
     void MarkRead(int id);
     void MarkThemeRead(int themeId);

@@ -22,6 +22,9 @@ struct RTreeNodeRecord final {
 // A database flag is set only when it holds exactly "T".
 [[nodiscard]] bool FlagIsSet(const QString& value);
 
+// A message's date as the board writes it: "dd-MM-yyyy hh:mm:ss".
+[[nodiscard]] QString MessageDateText(const QDateTime& date);
+
 // "Subject (Author, dd-MM-yyyy hh:mm:ss)": the tree line and the pane's header.
 [[nodiscard]] QString MessageLineText(const QString& subj, const QString& author, const QDateTime& date);
 

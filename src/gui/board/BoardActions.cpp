@@ -108,6 +108,8 @@ void BoardActions::Apply(const CommandState& state)
 {
     if (const std::optional<MessageCommands>& message = state.Message) {
         Enable(aMessageCopyMessageLink, message->CopyMessageLink);
+        // The theme's address is there whenever the message's is.
+        Enable(aMessageCopyThemeLink, message->CopyMessageLink);
         Enable(aMessageReply, message->Reply);
         Enable(aMessageAddTheme, message->AddTheme);
         Enable(aMessageDelete, message->Delete);

@@ -22,6 +22,7 @@ class BoardStore;
 class BoardTreeView;
 class DraftCommands;
 class Drafts;
+class ForumLinkCommands;
 class ImageCache;
 class MessagePane;
 class NewsCommand;
@@ -80,6 +81,7 @@ public:
     [[nodiscard]] SyncEngine& Sync() { return *sync_; }
     [[nodiscard]] Drafts& Writing() { return *drafts_; }
     [[nodiscard]] DraftCommands& WritingCommands() { return *draftCommands_; }
+    [[nodiscard]] ForumLinkCommands& Links() { return *links_; }
     [[nodiscard]] QToolBar* tbMessage() const { return tbMessage_; }
     [[nodiscard]] QLineEdit* lePageNumber() const { return lePageNumber_; }
     [[nodiscard]] QToolBar* tbNavigation() const { return tbNavigation_; }
@@ -120,6 +122,7 @@ private:
     SyncEngine* sync_ = nullptr;
     std::unique_ptr<Drafts> drafts_;
     DraftCommands* draftCommands_ = nullptr;
+    ForumLinkCommands* links_ = nullptr;
 };
 
 } // namespace brevanto

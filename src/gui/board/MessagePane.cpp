@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +19,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QToolTip>
+#include <QUrl>
 #include <QWheelEvent>
 
 namespace brevanto {
@@ -61,6 +64,8 @@ MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyl
         meMemoPopupPopup();
         meMemoPopup_->popup(meMsgText_->viewport()->mapToGlobal(pos));
     });
+    connect(meMsgText_, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& clicked) { emit LinkOpened(LinkTextOf(clicked)); });
     connect(actions.aMessageCopy, &QAction::triggered, this, &MessagePane::CopyMessage);
     connect(&selection_, &BoardSelection::CurrentChanged, this, &MessagePane::ShowCurrent);
 }
@@ -84,6 +89,8 @@ void MessagePane::BuildMenu()
         if (!selected.isEmpty())
             QGuiApplication::clipboard()->setText(meMsgText_->textCursor().selection().toPlainText());
     });
+    connect(mimemoCopyLink_, &QAction::triggered, this, &MessagePane::CopyLink);
+    connect(miMemoOpenLink_, &QAction::triggered, this, &MessagePane::OpenLink);
 }
 
 void MessagePane::SetImageCache(ImageCacheLookup* cache, const QString& folder)
@@ -220,6 +227,66 @@ int MessagePane::MenuItem() const
     return rightClickedPicture_;
 }
 
+QString MessagePane::PaneLink() const
+{
+    const int item = MenuItem();
+    if (item < 0)
+        return {};
+    const QTextCharFormat format = FormatAt(meMsgText_->document(), item);
+    if (format.isImageFormat())
+        return format.toImageFormat().name();
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
+void MessagePane::CopyLink()
+{
+    const QString link = PaneLink();
+    if (link.isEmpty())
+        return;
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(link);
+}
+
+void MessagePane::OpenLink()
+{
+    const QString link = PaneLink();
+    if (!link.isEmpty())
+        emit LinkOpened(link);
+}
+
+// The viewer hands a clicked link over as an address, which has lost the link's own spelling (the
+// host in lower case, characters escaped); the link item under the caret or the last press has it.
+QString MessagePane::LinkTextOf(const QUrl& clicked) const
+{
+    const QTextCursor cursor = meMsgText_->textCursor();
+    for (const int item : {cursor.hasSelection() ? cursor.selectionStart() : -1, focusedItem_}) {
+        if (item < 0)
+            continue;
+        const QTextCharFormat format = FormatAt(meMsgText_->document(), item);
+        if (format.isAnchor() && QUrl(format.anchorHref()) == clicked)
+            return format.anchorHref();
+    }
+    return clicked.toString();
+}
+
+bool MessagePane::ShowLinkHint(const QPoint& viewportPos, const QPoint& globalPos)
+{
+    if (!linkHint_)
+        return false;
+    const int item = ItemAt(viewportPos);
+    if (item < 0)
+        return false;
+    const QTextCharFormat format = FormatAt(meMsgText_->document(), item);
+    if (!format.isAnchor())
+        return false;
+    const std::optional<QString> hint = linkHint_(format.anchorHref());
+    if (!hint)
+        return false;
+    // The message's own text may hold tags: the hint shows them as written.
+    QToolTip::showText(globalPos, Qt::convertFromPlainText(*hint, Qt::WhiteSpaceNormal), meMsgText_->viewport());
+    return true;
+}
+
 void MessagePane::meMemoPopupPopup()
 {
     miMemoCopy_->setEnabled(!meMsgText_->textCursor().selectedText().isEmpty());
@@ -234,6 +301,10 @@ bool MessagePane::eventFilter(QObject* watched, QEvent* event)
     if (watched != meMsgText_->viewport())
         return false;
     switch (event->type()) {
+    case QEvent::ToolTip: {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        return ShowLinkHint(help->pos(), help->globalPos());
+    }
     case QEvent::MouseMove:
         meMsgText_->setFocus(Qt::MouseFocusReason);
         break;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -12,6 +13,7 @@ class QLabel;
 class QMenu;
 class QMouseEvent;
 class QTextBrowser;
+class QUrl;
 class QWheelEvent;
 
 namespace brevanto {
@@ -52,14 +54,26 @@ public:
     [[nodiscard]] QAction* miMemoOpenLink() const { return miMemoOpenLink_; }
     // The link commands of the menu come with the forum links; until then they stay disabled.
     void SetLinkCommandsAvailable(bool available) { linkCommandsAvailable_ = available; }
+    // The hint shown over a link; nullopt leaves the link without one.
+    using LinkHint = std::function<std::optional<QString>(const QString& link)>;
+    void SetLinkHint(LinkHint hint) { linkHint_ = std::move(hint); }
     // The item the menu acts on: the focused link, else the right-clicked picture; -1 for none.
     [[nodiscard]] int MenuItem() const;
+    // The menu's link: the focused link's text, else the right-clicked picture's link; else empty.
+    [[nodiscard]] QString PaneLink() const;
+    // "Копировать ссылку": the pane link onto the clipboard, when there is one.
+    void CopyLink();
+    // "Открыть ссылку": asks for the pane link to be opened, when there is one.
+    void OpenLink();
     // Enables the pane menu's items for the viewer's current state.
     void meMemoPopupPopup();
 
 signals:
     // The size changed by delta: the tree follows.
     void FontSizeStepped(int delta);
+    // A link of the viewer was followed (clicked, activated by key, or opened from the menu), as
+    // written in the message.
+    void LinkOpened(const QString& link);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +85,8 @@ private:
     void BuildMenu();
     [[nodiscard]] bool IsLinkOrPicture(int item) const;
     [[nodiscard]] int ItemAt(const QPoint& viewportPos) const;
+    [[nodiscard]] QString LinkTextOf(const QUrl& clicked) const;
+    [[nodiscard]] bool ShowLinkHint(const QPoint& viewportPos, const QPoint& globalPos);
 
     BoardStore& store_;
     ClientSettings& settings_;
@@ -86,6 +102,7 @@ private:
     int rightClickedPicture_ = -1;
     int focusedItem_ = -1;
     bool linkCommandsAvailable_ = false;
+    LinkHint linkHint_;
     QMenu* meMemoPopup_ = nullptr;
     QAction* mimemoSelectAll_ = nullptr;
     QAction* miMemoCopy_ = nullptr;

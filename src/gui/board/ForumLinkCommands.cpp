@@ -1,0 +1,55 @@
+#include "gui/board/ForumLinkCommands.h"
+
+#include "core/app/ClientSettings.h"
+#include "core/board/BoardSelection.h"
+#include "core/board/ForumLinks.h"
+#include "gui/board/BoardActions.h"
+#include "gui/board/BoardPage.h"
+#include "gui/board/MessagePane.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace brevanto {
+namespace {
+
+void PutOnClipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(text);
+}
+
+} // namespace
+
+ForumLinkCommands::ForumLinkCommands(BoardStore& store, const ClientSettings& settings, UiHost& ui,
+                                     BoardPage& page, BoardSelection& selection, MessagePane& pane,
+                                     BoardActions& actions, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , selection_(selection)
+    , opener_(store, ui, desktop_, [&page](int themeId) { page.ShowSingleTheme(themeId); })
+{
+    connect(&pane, &MessagePane::LinkOpened, this, &ForumLinkCommands::OpenForumLink);
+    pane.SetLinkHint([this](const QString& link) { return opener_.LinkHint(link); });
+    pane.SetLinkCommandsAvailable(true);
+
+    connect(actions.aMessageCopyMessageLink, &QAction::triggered, this, &ForumLinkCommands::CopyMessageLink);
+    connect(actions.aMessageCopyThemeLink, &QAction::triggered, this, &ForumLinkCommands::CopyThemeLink);
+    actions.SetAvailable(actions.aMessageCopyMessageLink, true);
+    actions.SetAvailable(actions.aMessageCopyThemeLink, true);
+}
+
+void ForumLinkCommands::CopyMessageLink()
+{
+    if (const std::optional<MessageRef>& current = selection_.Current())
+        PutOnClipboard(ForumMessageAddress(settings_.Host, current->Id));
+}
+
+void ForumLinkCommands::CopyThemeLink()
+{
+    if (const std::optional<MessageRef>& current = selection_.Current())
+        PutOnClipboard(ForumThemeAddress(settings_.Host, current->ThemeId));
+}
+
+} // namespace brevanto

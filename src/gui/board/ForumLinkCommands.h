@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/board/ForumLinkOpener.h"
+#include "gui/board/DesktopUrlOpener.h"
+
+#include <QObject>
+
+namespace brevanto {
+
+class BoardActions;
+class BoardPage;
+class BoardSelection;
+class BoardStore;
+class MessagePane;
+class UiHost;
+class UrlOpener;
+struct ClientSettings;
+
+// The forum links of the board: links followed in the message pane (click, key or its menu), the
+// hint over a message link, and the tree's commands that copy the forum address of the current
+// message or of its theme. Addresses outside the forum go to the desktop's browser.
+class ForumLinkCommands final : public QObject {
+    Q_OBJECT
+public:
+    ForumLinkCommands(BoardStore& store, const ClientSettings& settings, UiHost& ui, BoardPage& page,
+                      BoardSelection& selection, MessagePane& pane, BoardActions& actions,
+                      QObject* parent = nullptr);
+
+    void OpenForumLink(const QString& link) { opener_.OpenForumLink(link); }
+    void CopyMessageLink();
+    void CopyThemeLink();
+    // Another browser than the desktop's (tests record what would have opened).
+    void SetBrowser(UrlOpener& browser) { opener_.SetBrowser(browser); }
+
+private:
+    const ClientSettings& settings_;
+    BoardSelection& selection_;
+    DesktopUrlOpener desktop_;
+    ForumLinkOpener opener_;
+};
+
+} // namespace brevanto
