@@ -23,20 +23,28 @@ void OnSmallStack(const std::function<void()>& work)
     delete thread;
 }
 
-// The open lines along the one chain of a theme, from its root, and the chain's length.
+// The lines of a theme: how many, how many open, how deep the page nests them, and the last one
+// in reading order.
 struct ChainShape {
     int lines = 0;
     int open = 0;
-    int deepestId = 0;
+    int levels = 0;
+    int lastId = 0;
 };
 
 ChainShape Shape(const PageLine& root)
 {
     ChainShape shape;
-    for (const PageLine* line = &root; line; line = line->Children.empty() ? nullptr : &line->Children.front()) {
+    std::vector<std::pair<const PageLine*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [line, level] = pending.back();
+        pending.pop_back();
         ++shape.lines;
         shape.open += line->Expanded ? 1 : 0;
-        shape.deepestId = line->Record.Id;
+        shape.levels = std::max(shape.levels, level);
+        shape.lastId = line->Record.Id;
+        for (auto child = line->Children.rbegin(); child != line->Children.rend(); ++child)
+            pending.emplace_back(&*child, level + 1);
     }
     return shape;
 }
@@ -56,7 +64,8 @@ TEST(PageDepth, RepliesNestedTensOfThousandsDeepAreLaidOutIndexedReadAndFreed)
         int open; // lines shown open
     } cases[] = {
         {"every interested line open", false, false, kDepth},
-        {"open down to the unread reply", true, false, unread - 1},
+        // Below the deepest shown level the replies hang flat under one line, which opens for them.
+        {"open down to the unread reply", true, false, kDeepestShownLevel},
         {"a theme with something unread opens whole", true, true, kDepth},
     };
     for (const auto& c : cases) {
@@ -74,11 +83,30 @@ TEST(PageDepth, RepliesNestedTensOfThousandsDeepAreLaidOutIndexedReadAndFreed)
             read = model.MarkRead(unread);
         });
         EXPECT_EQ(shape.lines, kDepth);
-        EXPECT_EQ(shape.deepestId, kDepth);
+        EXPECT_EQ(shape.levels, kDeepestShownLevel + 1);
+        EXPECT_EQ(shape.lastId, kDepth);
         EXPECT_EQ(shape.open, c.open);
         EXPECT_TRUE(deepestFound);
         // The walk up from the unread line finds every line above it interested.
         EXPECT_EQ(read, PageModel::ReadChange::Counted);
         ExecFormat(db.cdm, QStringLiteral("update messages set readed='F' where id=%d"), {unread}, true);
     }
+}
+
+TEST(PageDepth, BelowTheDeepestShownLevelAReadCountsByTheMessagesOwnAncestors)
+{
+    BoardDb db;
+    constexpr int kChain = kDeepestShownLevel + 50;
+    constexpr int kUnread = kChain - 5;
+    db.AddChain(1, kChain, kUnread);
+    // Shown flat beside the unread reply, yet above it in the theme.
+    constexpr int kNotInteresting = kChain - 20;
+    ExecFormat(db.cdm, QStringLiteral("update messages set interested='F' where id=%d"), {kNotInteresting}, true);
+
+    PageModel model(db.store);
+    model.FillTheme(1, {false, false});
+    ASSERT_EQ(model.Lines().size(), 2u);
+    EXPECT_EQ(Shape(model.Lines().front()).levels, kDeepestShownLevel + 1);
+    EXPECT_EQ(model.MarkRead(kUnread), PageModel::ReadChange::NotCounted);
+    EXPECT_EQ(db.Readed(kUnread), QStringLiteral("T"));
 }

@@ -295,3 +295,19 @@ TEST_F(SearchIndexTest, RowsWrittenWhileNoIndexWasKeptAreFoundInTheNextRun)
     SearchIndex nextRun(cdm, database.Folder());
     EXPECT_EQ(nextRun.Find(*SearchConditionFor({QStringLiteral("шины"), {}, false})).size(), 4U);
 }
+
+TEST_F(SearchIndexTest, AnIndexJustBuiltAnswersWithoutBuildingAgain)
+{
+    // A copy no search has touched yet: no log, no index.
+    SearchIndex fresh(cdm, database.Folder());
+    int rebuilds = 0;
+    const auto counting = [&rebuilds](qint64 done, qint64 all) { rebuilds += done == all ? 1 : 0; };
+    fresh.Rebuild(counting);
+    ASSERT_EQ(rebuilds, 1);
+    fresh.CatchUp(counting);
+    for (const char* word : {"шины", "777777:", "Шумоизоляция", "%"}) {
+        SCOPED_TRACE(word);
+        (void)fresh.Find(*SearchConditionFor({QString::fromUtf8(word), {}, false}), counting);
+        EXPECT_EQ(rebuilds, 1);
+    }
+}

@@ -235,6 +235,33 @@ TEST_F(BoardTree, RepliesNestedTensOfThousandsDeepAreShownReplacedAndReached)
     EXPECT_EQ(depth, kDepth);
 }
 
+TEST_F(BoardTree, AnOpenChainTensOfThousandsDeepIsShownScrolledAndWalked)
+{
+    constexpr int kDepth = 30000;
+    // Every line interested and open; the deepest reply unread.
+    db.AddChain(1, kDepth, kDepth);
+    Open();
+    window->show();
+    {
+        StackLimit limit(1024 * 1024);
+        Page().BuildPage(0);
+        QCoreApplication::processEvents();
+        Tree()->scrollToItem(Line(kDepth));
+        view->Tree().MoveToUnread(true);
+        EXPECT_EQ(SelectedId(), kDepth);
+        Tree()->collapseAll();
+        Tree()->expandAll();
+        QCoreApplication::processEvents();
+        view->Tree().MoveToTheme(false);
+        EXPECT_EQ(SelectedId(), 1);
+    }
+    int levels = 0;
+    for (QTreeWidgetItem* line = Line(kDepth); line; line = line->parent())
+        ++levels;
+    EXPECT_EQ(levels, kDeepestShownLevel + 1);
+    EXPECT_EQ(Line(kDepth)->parent(), Line(kDeepestShownLevel));
+}
+
 TEST_F(BoardTree, LongLinesWidenTheColumnAndTheTreeScrollsSideways)
 {
     const QByteArray author = QStringLiteral("длинноеимя ").repeated(4).toUtf8();

@@ -54,8 +54,9 @@ void PageModel::Index(PageLine& top)
         if (line->Separator)
             continue;
         places_.insert(line->Record.Id, Place{line, parentId});
+        // A reply's own parent, which is also the line above it except below the deepest shown level.
         for (PageLine& child : line->Children)
-            pending.emplace_back(&child, line->Record.Id);
+            pending.emplace_back(&child, child.Record.ParentId);
     }
 }
 

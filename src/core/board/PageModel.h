@@ -75,7 +75,7 @@ signals:
 private:
     struct Place final {
         PageLine* Line = nullptr;
-        int ParentId = 0;  // the line above it on the page; 0 for a root
+        int ParentId = 0;  // the message it answers, always on the page before it; 0 for a root
     };
 
     void Fill(PageKind kind, QVector<int> themes, PageOptions options);

@@ -63,6 +63,8 @@ public:
         Enter(frames, root, rowIndex);
         while (!frames.empty()) {
             Frame& frame = frames.back();
+            if (frames.size() == static_cast<size_t>(kDeepestShownLevel))
+                AddRepliesFlat(frame);
             if (const int child = NextChild(frame); child >= 0) {
                 frame.Line->Children.emplace_back();
                 PageLine& line = frame.Line->Children.back();
@@ -87,13 +89,39 @@ private:
 
     void Enter(std::vector<Frame>& frames, PageLine& line, int rowIndex)
     {
+        frames.push_back(Frame{&line, Fill(line, rowIndex), 0, false});
+    }
+
+    // Fills the line from its row; returns the row's replies, or null.
+    const QVector<int>* Fill(PageLine& line, int rowIndex)
+    {
         const BoardRow& row = rows_[static_cast<size_t>(rowIndex)];
         line.Record = row.Record;
         line.Text = MessageLineText(row.Subj, row.Record.Author, row.Record.MessageDate);
         line.HasText = row.TextLen > 0;
         placed_.insert(row.Record.Id);
         const auto it = children_.constFind(row.Record.Id);
-        frames.push_back(Frame{&line, it == children_.cend() ? nullptr : &*it, 0, false});
+        return it == children_.cend() ? nullptr : &*it;
+    }
+
+    // Puts every reply below the frame's line directly under it, depth first, each a line without
+    // replies of its own; the frame is left with nothing more to lay out.
+    void AddRepliesFlat(Frame& top)
+    {
+        std::vector<Frame> walk{Frame{nullptr, top.Children, top.Next, false}};
+        top.Children = nullptr;
+        while (!walk.empty()) {
+            const int child = NextChild(walk.back());
+            if (child < 0) {
+                walk.pop_back();
+                continue;
+            }
+            top.Line->Children.emplace_back();
+            PageLine& line = top.Line->Children.back();
+            const QVector<int>* replies = Fill(line, child);
+            top.ChildOpen = Finish(line, false, false) || top.ChildOpen;
+            walk.push_back(Frame{nullptr, replies, 0, false});
+        }
     }
 
     // The next reply of the frame's line not yet on the page, or -1.

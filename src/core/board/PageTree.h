@@ -46,6 +46,11 @@ struct PageLine final {
     ~PageLine();
 };
 
+// The deepest level a line is shown at (a theme's root is level 0). Replies below it are shown at
+// this level, in reading order: the view lays an open branch out recursively, so a damaged or
+// hostile copy's chain tens of thousands deep would exhaust the stack there.
+inline constexpr int kDeepestShownLevel = 1000;
+
 struct PageOptions final {
     bool CollapseReaded = false;
     bool CollapseThemesOnly = false;
@@ -53,6 +58,7 @@ struct PageOptions final {
 
 // Lays the page's themes out as trees, in the order of themeIds, each followed by a separator.
 // A theme whose root is not among the rows is skipped; a reply whose parent is absent is not reached.
+// Replies below kDeepestShownLevel are laid out flat under the line above that level.
 [[nodiscard]] std::vector<PageLine> LayoutPage(const QVector<int>& themeIds, const std::vector<BoardRow>& rows,
                                                PageOptions options);
 

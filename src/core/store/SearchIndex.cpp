@@ -379,21 +379,20 @@ std::vector<FoundMessage> SearchIndex::Answer(const SearchCondition& condition)
     QString sql = exact ? QStringLiteral("select id, theme_id, date from docs")
                         : QStringLiteral("select id, theme_id, date, subj, text from docs");
     QStringList filters;
-    QVariant first;
-    QVariant second;
+    QVariantList values;
     if (!match.isEmpty()) {
         filters << QStringLiteral("id in (select rowid from fts where fts match ?)");
-        first = match;
+        values << match;
     }
     if (condition.Nick) {
         filters << QStringLiteral("rtrim(author, ' ') = ?");
-        (first.isNull() ? first : second) = PadTrimmed(*condition.Nick);
+        values << PadTrimmed(*condition.Nick);
     }
     if (!filters.isEmpty())
         sql += QStringLiteral(" where ") + filters.join(QStringLiteral(" and "));
     const QByteArray statement = sql.toUtf8();
     SqliteStatement candidates(*db_, statement.constData());
-    candidates.Bind({first, second});
+    candidates.Bind(values);
     std::vector<Hit> hits;
     while (candidates.Step()) {
         if (exact) {

@@ -46,7 +46,7 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(stmt_);
 }
 
-SqliteStatement& SqliteStatement::Bind(std::initializer_list<QVariant> values)
+SqliteStatement& SqliteStatement::Bind(const QVariantList& values)
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <initializer_list>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -47,7 +46,7 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     // Binds the values from parameter 1 on (null QVariant: NULL) and resets the statement.
-    SqliteStatement& Bind(std::initializer_list<QVariant> values);
+    SqliteStatement& Bind(const QVariantList& values);
     bool Step();
     // Runs to the end, ignoring rows.
     void Run();
