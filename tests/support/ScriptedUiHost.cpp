@@ -100,6 +100,26 @@ bool ScriptedUiHost::ComposeMessage(const ComposeRequest& request)
     return false;
 }
 
+bool ScriptedUiHost::EditBookmark(const BookmarkDialogRequest& request)
+{
+    bookmarkDialogs_.push_back({request.Id, request.Comment, request.Group, request.GroupNames, {}, false});
+    if (whileEditingBookmark_)
+        std::exchange(whileEditingBookmark_, {})();
+    while (!bookmarks_.empty()) {
+        const std::optional<BookmarkTyped> next = bookmarks_.front();
+        bookmarks_.pop_front();
+        if (!next)
+            return false;
+        const QString refusal = request.Accept(next->Group, next->Comment);
+        if (refusal.isEmpty()) {
+            bookmarkDialogs_.back().Confirmed = true;
+            return true;
+        }
+        bookmarkDialogs_.back().Refusals.push_back(refusal);
+    }
+    return false;
+}
+
 void ScriptedUiHost::ShowMessageView(const QString& authorLine, const QString& subject, const QString& text)
 {
     messageViews_.push_back({authorLine, subject, text});

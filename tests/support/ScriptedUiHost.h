@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -43,6 +44,20 @@ public:
         QString AuthorLine;
         QString Subject;
         QString Text;
+    };
+    // What the member types in one bookmark dialog; nullopt cancels.
+    struct BookmarkTyped final {
+        QString Group;
+        QString Comment;
+    };
+    // One opening of the bookmark dialog: what it was opened with and the refusals its OKs met.
+    struct BookmarkDialog final {
+        int Id = 0;
+        QString Comment;
+        QString Group;
+        QStringList GroupNames;
+        std::vector<QString> Refusals;
+        bool Confirmed = false;
     };
     struct DatePrompt final {
         QString caption;
@@ -86,6 +101,13 @@ public:
     [[nodiscard]] const std::vector<SearchDialogValues>& SearchPrompts() const { return searchPrompts_; }
     void AtNextEvents(std::function<void()> hook) { atNextEvents_ = std::move(hook); }
 
+    // Takes the queued values in turn as ComposeMessage does; cancels when none is left.
+    bool EditBookmark(const BookmarkDialogRequest& request) override;
+    void QueueBookmark(std::optional<BookmarkTyped> typed) { bookmarks_.push_back(std::move(typed)); }
+    // Runs inside the next bookmark dialog, before its first OK.
+    void WhileEditingBookmark(std::function<void()> hook) { whileEditingBookmark_ = std::move(hook); }
+    [[nodiscard]] const std::vector<BookmarkDialog>& BookmarkDialogs() const { return bookmarkDialogs_; }
+
     [[nodiscard]] const std::vector<Box>& Boxes() const { return boxes_; }
     [[nodiscard]] const std::vector<DatePrompt>& DatePrompts() const { return datePrompts_; }
     // The texts of every box, in order.
@@ -117,6 +139,9 @@ private:
     std::deque<QueuedSearch> searches_;
     std::vector<SearchDialogValues> searchPrompts_;
     std::function<void()> atNextEvents_;
+    std::deque<std::optional<BookmarkTyped>> bookmarks_;
+    std::function<void()> whileEditingBookmark_;
+    std::vector<BookmarkDialog> bookmarkDialogs_;
     int processEventsCalls_ = 0;
     int processEventsWithUserInput_ = 0;
     bool busy_ = false;

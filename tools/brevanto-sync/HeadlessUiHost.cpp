@@ -52,4 +52,9 @@ std::optional<SearchDialogValues> HeadlessUiHost::AskSearchCondition(const Searc
     return std::nullopt;
 }
 
+bool HeadlessUiHost::EditBookmark(const BookmarkDialogRequest&)
+{
+    return false;
+}
+
 } // namespace brevanto

@@ -23,6 +23,8 @@ public:
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
     std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
+    // Nor does it make bookmarks: the dialog is cancelled.
+    bool EditBookmark(const BookmarkDialogRequest& request) override;
 
     // Error and warning boxes shown so far: a run that showed one did not complete.
     [[nodiscard]] int Complaints() const { return complaints_; }

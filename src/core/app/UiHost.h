@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,17 @@ struct SearchDialogValues final {
     QString Phrase;
     QString Nick;
     bool CaseSensitive = false;
+};
+
+// What the bookmark dialog is opened with, and what judges its OK.
+struct BookmarkDialogRequest final {
+    int Id = 0;             // the bookmark's number; 0 for a new one
+    QString Comment;        // the initial comment
+    QString Group;          // the initial group
+    QStringList GroupNames; // the groups offered, in order
+    // Runs at OK with the group and the comment. Empty when they were kept; otherwise why not,
+    // and the dialog stays open showing it.
+    std::function<QString(const QString& group, const QString& comment)> Accept;
 };
 
 // Everything the core needs to show or ask. The GUI implements it with real dialogs;
@@ -60,6 +72,9 @@ public:
     void ShowMessage(const QString& text);
     // An error box with one OK button.
     void ShowError(const QString& text);
+
+    // The bookmark dialog, modal; true when the member confirmed and Accept kept the values.
+    virtual bool EditBookmark(const BookmarkDialogRequest& request) = 0;
 };
 
 } // namespace brevanto

@@ -23,18 +23,27 @@ void ForumLinkOpener::OpenForumLink(const QString& link)
         OpenInBrowser(link, std::nullopt);
         return;
     }
-    if (target.Kind == ForumLinkKind::Theme) {
-        // Whether the copy holds the theme is not asked: one it lacks shows an empty board.
-        showSingleTheme_(*target.Id);
-        return;
-    }
-    const std::optional<StoredMessage> message = store_.Message(*target.Id);
+    if (target.Kind == ForumLinkKind::Theme)
+        OpenTheme(*target.Id);
+    else
+        OpenMessage(*target.Id, link);
+}
+
+void ForumLinkOpener::OpenMessage(int id, const QString& address)
+{
+    const std::optional<StoredMessage> message = store_.Message(id);
     if (!message) {
-        OpenInBrowser(link, target.Id);
+        OpenInBrowser(address, id);
         return;
     }
     ui_.ShowMessageView(message->Author + QStringLiteral(", ") + MessageDateText(message->Date), message->Subj,
                         message->Text);
+}
+
+void ForumLinkOpener::OpenTheme(int id)
+{
+    // Whether the copy holds the theme is not asked: one it lacks shows an empty board.
+    showSingleTheme_(id);
 }
 
 std::optional<QString> ForumLinkOpener::LinkHint(const QString& link)

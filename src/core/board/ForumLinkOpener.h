@@ -20,6 +20,10 @@ public:
     ForumLinkOpener(BoardStore& store, UiHost& ui, UrlOpener& browser, ThemeShower showSingleTheme);
 
     void OpenForumLink(const QString& link);
+    // A message read-only when the copy holds it; otherwise its forum address in the browser.
+    void OpenMessage(int id, const QString& address);
+    // The theme alone on the board.
+    void OpenTheme(int id);
     // The hint over a link: for a message link its subject, author, date and text, or word that
     // the copy lacks it; nullopt for every other link.
     [[nodiscard]] std::optional<QString> LinkHint(const QString& link);

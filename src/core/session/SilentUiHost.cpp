@@ -42,4 +42,9 @@ std::optional<SearchDialogValues> SilentUiHost::AskSearchCondition(const SearchD
     return std::nullopt;
 }
 
+bool SilentUiHost::EditBookmark(const BookmarkDialogRequest&)
+{
+    return false;
+}
+
 } // namespace brevanto

@@ -22,6 +22,8 @@ public:
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
     std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
+    // Nobody is there to confirm: the bookmark dialog is cancelled.
+    bool EditBookmark(const BookmarkDialogRequest& request) override;
 
 private:
     Echo echo_;

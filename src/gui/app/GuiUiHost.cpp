@@ -1,5 +1,6 @@
 #include "gui/app/GuiUiHost.h"
 
+#include "gui/bookmarks/TfmBookmarkEdit.h"
 #include "gui/board/TfmGetDate.h"
 #include "gui/compose/TfmMsgAnswer.h"
 #include "gui/search/TfmSearchCondition.h"
@@ -113,6 +114,12 @@ void GuiUiHost::ShowMessageView(const QString& authorLine, const QString& subjec
 std::optional<SearchDialogValues> GuiUiHost::AskSearchCondition(const SearchDialogValues& initial)
 {
     return AskSearch(owner_, initial);
+}
+
+bool GuiUiHost::EditBookmark(const BookmarkDialogRequest& request)
+{
+    TfmBookmarkEdit dialog(request, owner_);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace brevanto

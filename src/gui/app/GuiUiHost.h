@@ -20,6 +20,7 @@ public:
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
     std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
+    bool EditBookmark(const BookmarkDialogRequest& request) override;
 
 private:
     QWidget* owner_ = nullptr;

@@ -13,6 +13,8 @@
 #include "gui/app/TfmSettings.h"
 #include "core/app/UiHost.h"
 #include "gui/board/BoardView.h"
+#include "gui/bookmarks/BookmarkGroupTree.h"
+#include "gui/bookmarks/BookmarkList.h"
 #include "gui/board/MarkupStyleSet.h"
 #include "gui/board/TrayController.h"
 #include "gui/report/TTarvicExceptionHandler.h"
@@ -202,10 +204,9 @@ void TfmMain::CreateBookmarksTab()
     layout->setContentsMargins(0, 0, 0, 0);
     splBookmarks_ = new QSplitter(Qt::Horizontal, tsBookmarks_);
     splBookmarks_->setObjectName(QStringLiteral("splBookmarks"));
-    tvBookmarkGroups_ = new QTreeWidget(splBookmarks_);
+    tvBookmarkGroups_ = new BookmarkGroupTree(splBookmarks_);
     tvBookmarkGroups_->setObjectName(QStringLiteral("tvBookmarkGroups"));
-    tvBookmarkGroups_->setHeaderHidden(true);
-    lvBookmarks_ = new QTreeWidget(splBookmarks_);
+    lvBookmarks_ = new BookmarkList(splBookmarks_);
     lvBookmarks_->setObjectName(QStringLiteral("lvBookmarks"));
     lvBookmarks_->setRootIsDecorated(false);
     lvBookmarks_->setFrameShape(QFrame::NoFrame);
@@ -279,6 +280,11 @@ void TfmMain::FormClose()
     // A settings file that cannot be written is reported like any other error; the program
     // still ends, since the database is closed already.
     SaveSettings(settings_, *this, session_.Folders().SettingsFile);
+}
+
+void TfmMain::ShowBoardTab()
+{
+    pcBoard_->setCurrentWidget(tsBoard_);
 }
 
 void TfmMain::StopRequested()

@@ -18,6 +18,8 @@ namespace brevanto {
 
 class ActivityState;
 class BoardView;
+class BookmarkGroupTree;
+class BookmarkList;
 class MarkupStyleSet;
 class Session;
 class StatusPanels;
@@ -45,8 +47,8 @@ public:
     [[nodiscard]] UiHost& Ui() const { return ui_; }
     // The viewer's text styles.
     [[nodiscard]] MarkupStyleSet& rvsMsg() const { return *rvsMsg_; }
-    [[nodiscard]] QTreeWidget* tvBookmarkGroups() const { return tvBookmarkGroups_; }
-    [[nodiscard]] QTreeWidget* lvBookmarks() const { return lvBookmarks_; }
+    [[nodiscard]] BookmarkGroupTree* tvBookmarkGroups() const { return tvBookmarkGroups_; }
+    [[nodiscard]] BookmarkList* lvBookmarks() const { return lvBookmarks_; }
     [[nodiscard]] bool ErrorHandlerActive() const;
     // The error handler with its report, active while the settings file says so.
     [[nodiscard]] TTarvicExceptionHandler& yehMain() const { return *yehMain_; }
@@ -62,6 +64,9 @@ public:
 
     // The designed caption, kept until an activity that changes it ends.
     static QString DesignedCaption();
+
+    // Brings the messages tab up, as the member picking it does.
+    void ShowBoardTab();
 
     // A stop asked from outside (a signal from the session manager or a terminal): ends the
     // program as the tray menu's exit does, after a refresh that is running.
@@ -138,9 +143,9 @@ private:
     QLabel* lblOnBoard_ = nullptr;
     QLabel* lblBirthDays_ = nullptr;
     StatusPanels* sbMain_ = nullptr;
-    QTreeWidget* tvBookmarkGroups_ = nullptr;
+    BookmarkGroupTree* tvBookmarkGroups_ = nullptr;
     QSplitter* splBookmarks_ = nullptr;
-    QTreeWidget* lvBookmarks_ = nullptr;
+    BookmarkList* lvBookmarks_ = nullptr;
 };
 
 } // namespace brevanto

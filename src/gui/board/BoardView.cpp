@@ -22,6 +22,7 @@
 #include "gui/board/ThemeStateCommands.h"
 #include "gui/board/TrayController.h"
 #include "gui/board/UnreadCounter.h"
+#include "gui/bookmarks/BookmarksTab.h"
 #include "gui/news/NewsCommand.h"
 #include "gui/search/SearchCommand.h"
 #include "core/store/SearchIndex.h"
@@ -80,9 +81,25 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     ConnectSync();
     drafts_ = std::make_unique<Drafts>(settings, window.Cdm(), window.Ui(), window.WindowActivity(), *sync_, *this);
     draftCommands_ = new DraftCommands(*drafts_, *actions_, *selection_, window.sbMain(), this);
+    bookmarks_ = new BookmarksTab({.Cdm = window.Cdm(),
+                                   .Ui = window.Ui(),
+                                   .Settings = settings,
+                                   .Refreshing = sync_->Refreshing(),
+                                   .Opener = links_->Opener(),
+                                   .Selection = *selection_,
+                                   .Actions = *actions_,
+                                   .Status = window.sbMain(),
+                                   .ShowBoardTab = [&window] { window.ShowBoardTab(); }},
+                                  window.tvBookmarkGroups(), window.lvBookmarks(), this);
+    connect(this, &BoardView::BookmarkGroupsChanged, bookmarks_, &BookmarksTab::FillBookmarkGroups);
+    // The server's bookmark news arrive with any download, also one without a bookmark exchange.
+    connect(&sync_->Refreshing(), &RefreshGuard::Finished, bookmarks_, &BookmarksTab::FillBookmarkGroups);
 
     connect(&window, &TfmMain::BoardTabChanged, page_, &BoardPage::pcBoardChange);
-    connect(&window, &TfmMain::FormShown, this, [this] { page_->BuildPage(0); });
+    connect(&window, &TfmMain::FormShown, this, [this] {
+        page_->BuildPage(0);
+        bookmarks_->FillBookmarkGroups();
+    });
     connect(&window, &TfmMain::FontSizeApplied, pane_, &MessagePane::Rerender);
 }
 

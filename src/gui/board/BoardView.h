@@ -20,6 +20,7 @@ class BoardPage;
 class BoardSelection;
 class BoardStore;
 class BoardTreeView;
+class BookmarksTab;
 class DraftCommands;
 class Drafts;
 class ForumLinkCommands;
@@ -82,12 +83,13 @@ public:
     [[nodiscard]] Drafts& Writing() { return *drafts_; }
     [[nodiscard]] DraftCommands& WritingCommands() { return *draftCommands_; }
     [[nodiscard]] ForumLinkCommands& Links() { return *links_; }
+    [[nodiscard]] BookmarksTab& Bookmarks() { return *bookmarks_; }
     [[nodiscard]] QToolBar* tbMessage() const { return tbMessage_; }
     [[nodiscard]] QLineEdit* lePageNumber() const { return lePageNumber_; }
     [[nodiscard]] QToolBar* tbNavigation() const { return tbNavigation_; }
 
 signals:
-    // A refresh changed bookmarks: the bookmarks tab refills its groups.
+    // A bookmark exchange changed bookmarks: the bookmarks tab refills its groups.
     void BookmarkGroupsChanged();
 
 private:
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<Drafts> drafts_;
     DraftCommands* draftCommands_ = nullptr;
     ForumLinkCommands* links_ = nullptr;
+    BookmarksTab* bookmarks_ = nullptr;
 };
 
 } // namespace brevanto

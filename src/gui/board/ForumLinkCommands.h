@@ -27,6 +27,8 @@ public:
                       QObject* parent = nullptr);
 
     void OpenForumLink(const QString& link) { opener_.OpenForumLink(link); }
+    // What follows links, for others that open messages and themes the same way.
+    [[nodiscard]] ForumLinkOpener& Opener() { return opener_; }
     void CopyMessageLink();
     void CopyThemeLink();
     // Another browser than the desktop's (tests record what would have opened).
