@@ -356,6 +356,21 @@ TEST_F(BoardCountsTest, PagesAndCountsAgreeWithTheStatementsOverEveryMessage)
     }
 }
 
+// Every committed change of the counts leaves a row of its own; a count folds them into one once
+// there are many, and the counts stay as they were.
+TEST_F(BoardCountsTest, ManyTransactionsRowsAreFoldedIntoOne)
+{
+    MakeCopy(false);
+    const int id = Pick(Ids(u"select id from messages where id > 0"_s));
+    for (int i = 0; i < 80; ++i)
+        Exec(u"update messages set readed = '%1' where id = %2"_s.arg(i % 2 == 0 ? u"F"_s : u"T"_s).arg(id));
+    ASSERT_GT(Value(u"select count(*) from board_counts"_s).toInt(), 64);
+    ExpectAsReference("before the fold");
+    EXPECT_EQ(Value(u"select count(*) from board_counts"_s).toInt(), 1);
+    cdm_.itMain.Commit();
+    ExpectAsReference("after it");
+}
+
 // Drops the board's objects, as in a database made before them, over a connection of its own:
 // the session's statements hold them while it is open.
 void DropBoardObjects(TCDM& session, const QString& path, const QStringList& more = {})
