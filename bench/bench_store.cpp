@@ -3,6 +3,8 @@
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
+#include "core/board/BoardStore.h"
+#include "core/board/PageMath.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/MessageStore.h"
@@ -54,7 +56,8 @@ void InsertRate(const QString& folder)
     Report(u"store_insert_commit_ms"_s, commit.wallMs);
 }
 
-QList<int> ThemesPage(TCDM& cdm, const QString& sort)
+// A page through the statement that sorts every root, as the board asked before the kept tables.
+QList<int> ThemesPageOverEveryRoot(TCDM& cdm, const QString& sort)
 {
     QList<int> themes;
     SqlQuery& q = cdm.iqThemes;
@@ -100,15 +103,24 @@ int main(int argc, char** argv)
     cdm.Open(path, User, QString());
     cdm.PrepareQueries();
 
+    // The board's pages and counts, from the tables the database keeps; beside them the
+    // statements over every message they replace.
+    BoardStore board(cdm);
     qlonglong unread = 0;
-    ReportTiming(u"unread_unsent_ms"_s, Median(5, [&] {
+    ReportTiming(u"unread_unsent_ms"_s, Median(5, [&] { unread = board.CountUnreadUnsent().Unread; }));
+    ReportTiming(u"unread_unsent_every_message_ms"_s, Median(5, [&] {
                      cdm.iqUnreadUnsent.Open();
-                     unread = cdm.iqUnreadUnsent.FieldByName(u"UNREAD"_s).toLongLong();
+                     (void)cdm.iqUnreadUnsent.FieldByName(u"UNREAD"_s).toLongLong();
                      cdm.iqUnreadUnsent.Close();
                  }));
     QList<int> page;
-    ReportTiming(u"themes_page_ms"_s, Median(5, [&] { page = ThemesPage(cdm, u"LAST"_s); }));
-    ReportTiming(u"themes_page_first_ms"_s, Median(5, [&] { (void)ThemesPage(cdm, u"FIRST"_s); }));
+    ReportTiming(u"themes_page_ms"_s, Median(5, [&] { page = board.PageThemeIds(PageRowRange(1, 20), true); }));
+    ReportTiming(u"themes_page_first_ms"_s,
+                 Median(5, [&] { (void)board.PageThemeIds(PageRowRange(1, 20), false); }));
+    ReportTiming(u"themes_page_500_ms"_s,
+                 Median(5, [&] { (void)board.PageThemeIds(PageRowRange(500, 20), true); }));
+    ReportTiming(u"themes_page_every_root_ms"_s,
+                 Median(5, [&] { (void)ThemesPageOverEveryRoot(cdm, u"LAST"_s); }));
     int rows = 0;
     ReportTiming(u"themes_messages_page_ms"_s, Median(5, [&] { rows = ThemesMessages(cdm, page); }));
 

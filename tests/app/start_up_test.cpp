@@ -153,7 +153,10 @@ TEST_F(DatabaseVersionTest, MissingSettingsRow)
 // ends the process: its stored version names the reason where it can.
 TEST_F(StartUpTest, ADatabaseThisClientCannotUseIsReportedAndClosed)
 {
-    const QString dropColumn = QStringLiteral("drop index MESSAGES_IS_ANSWER;alter table messages drop is_answer");
+    // The board's triggers and their rebuild read the column: they go first.
+    const QString dropColumn = QStringLiteral("drop trigger BOARD_ROOTS_AIUD;drop trigger BOARD_UNREAD_AIUD;"
+                                              "drop procedure BOARD_REBUILD;"
+                                              "drop index MESSAGES_IS_ANSWER;alter table messages drop is_answer");
     const struct {
         const char* name;
         QString damage; // statements, separated by ";", run on a fresh database

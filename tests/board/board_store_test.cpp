@@ -56,3 +56,23 @@ TEST(BoardStore, ThemesCountedFromAChosenDay)
     EXPECT_EQ(db.store.CountThemesSince(today.addDays(-4)), 2);
     EXPECT_EQ(db.store.CountThemesSince(today.addDays(-30)), 3);
 }
+
+// A mark at the top of a branch far deeper than any recursion the database allows still reaches
+// every reply below it, both ways, and a root arriving above such a branch does too.
+TEST(BoardStore, MarksReachTheBottomOfBranchesThousandsDeep)
+{
+    constexpr int kDepth = 5000;
+    BoardDb db;
+    db.AddChain(1, kDepth, kDepth);
+    EXPECT_EQ(db.store.CountUnreadUnsent().Unread, 1);
+    db.store.SetInterested(1, false);
+    EXPECT_EQ(db.store.CountUnreadUnsent().Unread, 0);
+    db.store.SetInterested(1, true);
+    EXPECT_EQ(db.store.CountUnreadUnsent().Unread, 1);
+
+    db.store.SetInterested(1, false);
+    ExecSql(db.cdm, QStringLiteral("delete from messages where id = 1"), true);
+    EXPECT_EQ(db.store.CountUnreadUnsent().Unread, 1) << "the branch lost its marked root";
+    db.Add({{.id = 1, .interested = "F"}});
+    EXPECT_EQ(db.store.CountUnreadUnsent().Unread, 0) << "a marked root arrived above it";
+}

@@ -1,5 +1,6 @@
 #include "core/board/BoardStore.h"
 
+#include "core/store/BoardCounts.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/ThemesMessagesText.h"
@@ -14,11 +15,27 @@ BoardStore::BoardStore(TCDM& cdm)
 {
 }
 
+namespace {
+
+// Rows of finished transactions in BOARD_COUNTS beyond which a count folds them into one.
+constexpr qint64 kFoldAbove = 64;
+
+} // namespace
+
+bool BoardStore::Kept()
+{
+    if (!kept_)
+        kept_ = BoardCounts(cdm_).Kept();
+    return *kept_;
+}
+
 QVector<int> BoardStore::PageThemeIds(ThemeRowRange range, bool sortByLastMessage)
 {
-    SqlQuery& q = cdm_.iqThemes;
-    q.ParamByName(QStringLiteral("P_SORT")).SetValue(sortByLastMessage ? QStringLiteral("LAST")
-                                                                       : QStringLiteral("FIRST"));
+    const bool kept = Kept();
+    SqlQuery& q = !kept ? cdm_.iqThemes : sortByLastMessage ? cdm_.iqThemesByLast : cdm_.iqThemesByFirst;
+    if (!kept)
+        q.ParamByName(QStringLiteral("P_SORT")).SetValue(sortByLastMessage ? QStringLiteral("LAST")
+                                                                           : QStringLiteral("FIRST"));
     q.ParamByName(QStringLiteral("ROW_FROM")).SetValue(range.RowFrom);
     q.ParamByName(QStringLiteral("ROW_TO")).SetValue(range.RowTo);
     QVector<int> ids;
@@ -72,14 +89,23 @@ std::vector<BoardRow> BoardStore::ThemesMessages(const QVector<int>& themeIds)
 
 UnreadUnsent BoardStore::CountUnreadUnsent()
 {
-    SqlQuery& q = cdm_.iqUnreadUnsent;
-    q.Open();
-    const auto close = qScopeGuard([&q] { q.Close(); });
+    const bool kept = Kept();
+    SqlQuery& q = kept ? cdm_.iqBoardCounts : cdm_.iqUnreadUnsent;
     UnreadUnsent counts;
-    if (!q.Eof()) {
-        counts.Unread = q.FieldByName(QStringLiteral("UNREAD")).toLongLong();
-        counts.Unsent = q.FieldByName(QStringLiteral("UNSENT")).toLongLong();
+    qint64 keptRows = 0;
+    {
+        q.Open();
+        const auto close = qScopeGuard([&q] { q.Close(); });
+        if (!q.Eof()) {
+            counts.Unread = q.FieldByName(QStringLiteral("UNREAD")).toLongLong();
+            counts.Unsent = q.FieldByName(QStringLiteral("UNSENT")).toLongLong();
+            if (kept)
+                keptRows = q.FieldByName(QStringLiteral("KEPT_ROWS")).toLongLong();
+        }
     }
+    // Every writing transaction leaves a row; folding them keeps the sum a read of a few rows.
+    if (keptRows > kFoldAbove)
+        ExecSql(cdm_, QStringLiteral("execute procedure BOARD_COUNTS_FOLD"), false);
     return counts;
 }
 

@@ -13,7 +13,9 @@ namespace brevanto {
 
 class TCDM;
 
-// The board's reads and writes of the local copy, over the data module's named queries.
+// The board's reads and writes of the local copy, over the data module's named queries. Pages
+// and counts come from the tables the database keeps for the board when it keeps them (checked
+// once per store), else from the statements over every message.
 class BoardStore final {
 public:
     explicit BoardStore(TCDM& cdm);
@@ -37,7 +39,10 @@ public:
     [[nodiscard]] TCDM& Cdm() { return cdm_; }
 
 private:
+    [[nodiscard]] bool Kept();
+
     TCDM& cdm_;
+    std::optional<bool> kept_;
 };
 
 } // namespace brevanto

@@ -6,6 +6,7 @@
 #include "core/app/SettingsFile.h"
 #include "core/app/UiHost.h"
 #include "core/app/Versions.h"
+#include "core/store/BoardCounts.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/SettingsRow.h"
@@ -65,6 +66,8 @@ bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settin
         return false;
     }
     AddMissingSyncTables(cdm);
+    // Without them the board counts from every message, as it always could.
+    (void)BoardCounts(cdm).AddMissing();
     return true;
 }
 

@@ -19,6 +19,9 @@ TCDM::TCDM()
       iqThemesMessages(idMain),
       iqBookmarks(idMain),
       iqBookmarkGroups(idMain),
+      iqThemesByFirst(idMain),
+      iqThemesByLast(idMain),
+      iqBoardCounts(idMain),
       ispUpdateMessages(idMain, QStringLiteral("UPDATE_MESSAGES"))
 {
     iqUnreadUnsent.SQL() = QStringList{
@@ -110,6 +113,22 @@ TCDM::TCDM()
         u"FROM bookmarks"_s,
         u"WHERE status<>'D'"_s,
         u"ORDER BY group_name"_s,
+    };
+    // Each walks one descending index; the number breaks ties between equal dates, so that the
+    // pages of one order never share or skip a theme.
+    iqThemesByFirst.SQL() = QStringList{
+        u"SELECT theme_id FROM board_roots"_s,
+        u"ORDER BY is_answer DESC, sort_first DESC, id DESC"_s,
+        u"ROWS :ROW_FROM TO :ROW_TO"_s,
+    };
+    iqThemesByLast.SQL() = QStringList{
+        u"SELECT theme_id FROM board_roots"_s,
+        u"ORDER BY is_answer DESC, sort_last DESC, id DESC"_s,
+        u"ROWS :ROW_FROM TO :ROW_TO"_s,
+    };
+    iqBoardCounts.SQL() = QStringList{
+        u"SELECT coalesce(sum(unread), 0) unread, coalesce(sum(unsent), 0) unsent, count(*) kept_rows"_s,
+        u"FROM board_counts"_s,
     };
 }
 

@@ -39,6 +39,11 @@ public:
     SqlQuery iqThemesMessages;
     SqlQuery iqBookmarks;
     SqlQuery iqBookmarkGroups;
+    // Pages and counts from the tables the database keeps for the board (core/store/BoardCounts.h):
+    // the same rows as iqThemes and iqUnreadUnsent without reading every message.
+    SqlQuery iqThemesByFirst;
+    SqlQuery iqThemesByLast;
+    SqlQuery iqBoardCounts;
     StoredProc ispUpdateMessages;
 };
 

@@ -1,5 +1,6 @@
 #include "core/store/SearchIndex.h"
 
+#include "core/store/BoardCounts.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/SearchMatch.h"
@@ -269,7 +270,11 @@ void SearchIndex::Ready(const IndexProgress& progress)
         // Once a run: rows written while the log was not kept would show here.
         SqliteStatement count(*db_, "select count(*) from docs");
         const qint64 indexed = count.Step() ? count.Int(0) : -1;
-        if (indexed != QueryValue(cdm_, QStringLiteral("select count(*) from messages")).toLongLong()) {
+        // The count the database keeps when it keeps one: counting the rows reads the whole copy.
+        const std::optional<qint64> kept = BoardCounts(cdm_).Messages();
+        const qint64 messages =
+            kept ? *kept : QueryValue(cdm_, QStringLiteral("select count(*) from messages")).toLongLong();
+        if (indexed != messages) {
             Rebuild(progress);
             return;
         }
