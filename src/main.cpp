@@ -8,7 +8,15 @@
 #include "gui/app/TfmMain.h"
 #include "gui/board/BoardView.h"
 
+#include <QLoggingCategory>
+
 using namespace brevanto;
+
+namespace {
+// Off unless asked for (QT_LOGGING_RULES="brevanto.start.info=true"): tells a script that starts
+// the program when its window is up.
+Q_LOGGING_CATEGORY(lcStart, "brevanto.start", QtWarningMsg)
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,6 +44,7 @@ int main(int argc, char** argv)
     QObject::connect(&stopSignals, &ShutdownSignals::StopRequested, &fmMain, &TfmMain::StopRequested);
     ui.SetOwner(&fmMain);
     fmMain.show();
+    qCInfo(lcStart, "main window shown");
     const int result = app.exec();
     ui.SetOwner(nullptr);
     board.Bind(nullptr);

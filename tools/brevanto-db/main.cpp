@@ -1,7 +1,12 @@
-// brevanto-db: the database tool. "create PATH" makes a new, empty local database.
+// brevanto-db: the database tool. "create PATH" makes a new, empty local database; "prepare"
+// makes one for the client installed beside the tool when its folder holds none.
+#include "ClientDatabase.h"
+
+#include "core/app/SettingsPaths.h"
 #include "core/store/DbError.h"
 #include "core/store/Schema.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 #include <QTextStream>
@@ -11,15 +16,39 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Usage = u"Usage: brevanto-db create PATH\n"
+                      u"       brevanto-db prepare\n"
                       u"       brevanto-db --help\n"
                       u"\n"
                       u"create PATH  make a new, empty Brevanto Client database (e.g. auto.gdb) at PATH;\n"
-                      u"             an existing file is never overwritten.\n"_s;
+                      u"             an existing file is never overwritten.\n"
+                      u"prepare      make an empty auto.gdb in the folder the client installed beside this\n"
+                      u"             tool opens, when there is none yet; says so on standard output.\n"
+                      u"             Exit status 0 when the database is there, 1 with the reason when not.\n"_s;
+
+// The client is the program "BrevantoClient" beside this tool, as for brevanto-sync.
+int Prepare(QTextStream& out, QTextStream& err)
+{
+    brevanto::PlatformPaths client = brevanto::PlatformPaths::Current();
+    client.executable = QCoreApplication::applicationDirPath() + u"/BrevantoClient"_s;
+    const brevanto::PreparedDatabase prepared = brevanto::PrepareClientDatabase(client);
+    switch (prepared.Result) {
+    case brevanto::PreparedDatabase::Outcome::Present:
+        return 0;
+    case brevanto::PreparedDatabase::Outcome::Created:
+        out << prepared.Text << u'\n';
+        return 0;
+    case brevanto::PreparedDatabase::Outcome::Failed:
+        break;
+    }
+    err << prepared.Text << u'\n';
+    return 1;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -27,6 +56,8 @@ int main(int argc, char** argv)
         out << Usage;
         return 0;
     }
+    if (argc == 2 && command == u"prepare"_s)
+        return Prepare(out, err);
     if (argc != 3 || command != u"create"_s) {
         err << Usage;
         return 2;

@@ -12,6 +12,8 @@ BrevantoApplication::BrevantoApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("BrevantoClient"));
+    // Matches the installed menu entry, so that the desktop shows its icon for the window.
+    setDesktopFileName(QStringLiteral("brevanto-client"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
 }
 
