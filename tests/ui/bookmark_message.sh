@@ -3,12 +3,6 @@
 # sees it in the bookmarks tab, and the next refresh (F5) hands the bookmark to the forum.
 source "$(dirname "$0")/ui_lib.sh"
 
-# Cyrillic goes through a keycode remapped for each letter: slower than ui_type, so that a loaded
-# machine does not lose a letter between two remappings.
-ui_type_slowly() {
-  xdotool type --delay 150 -- "$1"
-}
-
 ui_start_display
 ui_start_forum 10
 ui_install_client </dev/null
@@ -21,9 +15,9 @@ xdotool mousemove --window "$UI_WINDOW" 200 $((105 + 9)) click 3
 ui_keys Up Up Return
 ui_wait_focus "Закладка"
 # The comment has the focus; the group is the field above it.
-ui_type_slowly "Летняя резина, советы"
+ui_type "Летняя резина, советы"
 ui_keys shift+Tab
-ui_type_slowly "Мои шины"
+ui_type "Мои шины"
 ui_shot dialog
 ui_keys Return
 ui_wait_for "[[ \"\$(ui_focused_title)\" != *Закладка* ]]" 20

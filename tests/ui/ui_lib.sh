@@ -110,9 +110,10 @@ ui_keys() {
   xdotool key --delay 60 "$@"
 }
 
-# Types text (any characters) into the focused widget.
+# Types text (any characters) into the focused widget. Cyrillic goes through a keycode remapped
+# for each letter: slowly, so that a loaded machine does not lose a letter between two remappings.
 ui_type() {
-  xdotool type --delay 40 -- "$1"
+  xdotool type --delay 150 -- "$1"
 }
 
 # The first refresh of a new copy, from two months back: the date prompt's month goes down twice.
