@@ -3,6 +3,8 @@
 
 #include "Forum.h"
 #include "ForumEmulator.h"
+#include "core/app/RefreshGuard.h"
+#include "core/board/BookmarkEditing.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/ImageCache.h"
 #include "core/sync/SyncEngine.h"
@@ -257,8 +259,17 @@ TEST_F(PaneLinksPictures, LinksArefollowedHintedCopiedAndOpenedFromThePaneMenu)
     EXPECT_FALSE(Pane().miMemoOpenLink()->isEnabled());
     EXPECT_EQ(Pane().PaneLink(), QString());
 
-    // A theme link shows that theme alone until "Вернуться".
+    // While a refresh runs a theme link leaves the board to it and says why.
     Select(1);
+    {
+        const RefreshGuard::Hold refresh(view->Sync().Refreshing());
+        Press(PointOf(forumTheme), Qt::LeftButton);
+        EXPECT_EQ(window->WindowActivity().Current(), Activity::Idle);
+        EXPECT_NE(Line(1), nullptr);
+        EXPECT_EQ(window->sbMain()->PanelText(0), BookmarkEditing::RefreshRunningText());
+    }
+
+    // A theme link shows that theme alone until "Вернуться".
     Press(PointOf(forumTheme), Qt::LeftButton);
     EXPECT_EQ(window->WindowActivity().Current(), Activity::SingleTheme);
     EXPECT_EQ(Actions().aSearch->text(), QStringLiteral("Вернуться"));

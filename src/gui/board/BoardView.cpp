@@ -73,7 +73,8 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     search_ = new SearchCommand(
         [this](const SearchCondition& condition) { return FindInIndex(condition); }, window.WindowActivity(),
         window.Ui(), *actions_, *page_, *selection_, this);
-    links_ = new ForumLinkCommands(*store_, settings, window.Ui(), *page_, *selection_, *pane_, *actions_, this);
+    links_ = new ForumLinkCommands(*store_, settings, window.Ui(), *page_, *selection_, *pane_, *actions_,
+                                   window.AppSession().Sync().Refreshing(), window.sbMain(), this);
     themeState_ = new ThemeStateCommands(*model_, *selection_, *tree_, *page_, *actions_, *counter_, this);
     tray_ = new TrayController(settings, *counter_, &window, window, this);
     refresh_ = new RefreshCommands(*actions_, &window, this);

@@ -1,8 +1,11 @@
 #include "gui/board/ForumLinkCommands.h"
 
 #include "core/app/ClientSettings.h"
+#include "core/app/RefreshGuard.h"
+#include "core/board/BookmarkEditing.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/ForumLinks.h"
+#include "gui/app/StatusPanels.h"
 #include "gui/board/BoardActions.h"
 #include "gui/board/BoardPage.h"
 #include "gui/board/MessagePane.h"
@@ -24,11 +27,14 @@ void PutOnClipboard(const QString& text)
 
 ForumLinkCommands::ForumLinkCommands(BoardStore& store, const ClientSettings& settings, UiHost& ui,
                                      BoardPage& page, BoardSelection& selection, MessagePane& pane,
-                                     BoardActions& actions, QObject* parent)
+                                     BoardActions& actions, const RefreshGuard& refreshing,
+                                     StatusPanels* status, QObject* parent)
     : QObject(parent)
     , settings_(settings)
+    , refreshing_(refreshing)
+    , status_(status)
     , selection_(selection)
-    , opener_(store, ui, desktop_, [&page](int themeId) { page.ShowSingleTheme(themeId); })
+    , opener_(store, ui, desktop_, [this, &page](int themeId) { ShowTheme(page, themeId); })
 {
     connect(&pane, &MessagePane::LinkOpened, this, &ForumLinkCommands::OpenForumLink);
     pane.SetLinkHint([this](const QString& link) { return opener_.LinkHint(link); });
@@ -38,6 +44,16 @@ ForumLinkCommands::ForumLinkCommands(BoardStore& store, const ClientSettings& se
     connect(actions.aMessageCopyThemeLink, &QAction::triggered, this, &ForumLinkCommands::CopyThemeLink);
     actions.SetAvailable(actions.aMessageCopyMessageLink, true);
     actions.SetAvailable(actions.aMessageCopyThemeLink, true);
+}
+
+void ForumLinkCommands::ShowTheme(BoardPage& page, int themeId)
+{
+    if (refreshing_.Running()) {
+        if (status_)
+            status_->SetPanelText(0, BookmarkEditing::RefreshRunningText());
+        return;
+    }
+    page.ShowSingleTheme(themeId);
 }
 
 void ForumLinkCommands::CopyMessageLink()

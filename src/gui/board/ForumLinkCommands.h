@@ -12,19 +12,22 @@ class BoardPage;
 class BoardSelection;
 class BoardStore;
 class MessagePane;
+class RefreshGuard;
+class StatusPanels;
 class UiHost;
 class UrlOpener;
 struct ClientSettings;
 
 // The forum links of the board: links followed in the message pane (click, key or its menu), the
 // hint over a message link, and the tree's commands that copy the forum address of the current
-// message or of its theme. Addresses outside the forum go to the desktop's browser.
+// message or of its theme. Addresses outside the forum go to the desktop's browser. A theme link
+// does nothing while a refresh runs: showing the theme would take the board from under it.
 class ForumLinkCommands final : public QObject {
     Q_OBJECT
 public:
     ForumLinkCommands(BoardStore& store, const ClientSettings& settings, UiHost& ui, BoardPage& page,
                       BoardSelection& selection, MessagePane& pane, BoardActions& actions,
-                      QObject* parent = nullptr);
+                      const RefreshGuard& refreshing, StatusPanels* status, QObject* parent = nullptr);
 
     void OpenForumLink(const QString& link) { opener_.OpenForumLink(link); }
     // What follows links, for others that open messages and themes the same way.
@@ -35,7 +38,11 @@ public:
     void SetBrowser(UrlOpener& browser) { opener_.SetBrowser(browser); }
 
 private:
+    void ShowTheme(BoardPage& page, int themeId);
+
     const ClientSettings& settings_;
+    const RefreshGuard& refreshing_;
+    StatusPanels* status_;
     BoardSelection& selection_;
     DesktopUrlOpener desktop_;
     ForumLinkOpener opener_;
