@@ -64,13 +64,37 @@ void BoardTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 QSize BoardTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QFontMetrics metrics(tree_->font());
-    size.setHeight(std::max({size.height(), kIconSize + 2, metrics.height() + 2}));
-    QFont bold = tree_->font();
-    bold.setBold(true);
-    size.setWidth(kIconOffset + QFontMetrics(bold).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6);
-    return size;
+    // Every line is as high as the first one asked (the tree's rows are uniform).
+    const QFont& font = tree_->font();
+    if (!boldMetrics_ || font != measuredFont_) {
+        measuredFont_ = font;
+        QFont bold = font;
+        bold.setBold(true);
+        boldMetrics_.emplace(bold);
+        lineHeight_ = std::max({QStyledItemDelegate::sizeHint(option, index).height(), kIconSize + 2,
+                                QFontMetrics(font).height() + 2});
+        ++fontGeneration_;
+        advances_.clear();
+    }
+    const BoardTreeItem* line = AsBoardItem(tree_->itemFromIndex(index));
+    if (const std::optional<int> kept = line ? line->KeptWidth(fontGeneration_) : std::nullopt)
+        return {kIconOffset + *kept + 6, lineHeight_};
+    const int width = LineWidth(index.data(Qt::DisplayRole).toString());
+    if (line)
+        line->KeepWidth(width, fontGeneration_);
+    return {kIconOffset + width + 6, lineHeight_};
+}
+
+int BoardTreeDelegate::LineWidth(const QString& text) const
+{
+    int width = 0;
+    for (const QChar ch : text) {
+        auto it = advances_.constFind(ch.unicode());
+        if (it == advances_.cend())
+            it = advances_.insert(ch.unicode(), boldMetrics_->horizontalAdvance(ch));
+        width += *it;
+    }
+    return width;
 }
 
 } // namespace brevanto

@@ -23,6 +23,17 @@ void BoardTreeItem::SetIconIndex(int icon)
     setIcon(0, BoardIcons::TreeIcon(icon));
 }
 
+std::optional<int> BoardTreeItem::KeptWidth(int fontGeneration) const
+{
+    return measuredGeneration_ == fontGeneration ? std::optional<int>(measuredWidth_) : std::nullopt;
+}
+
+void BoardTreeItem::KeepWidth(int width, int fontGeneration) const
+{
+    measuredWidth_ = width;
+    measuredGeneration_ = fontGeneration;
+}
+
 BoardTreeItem* AsBoardItem(QTreeWidgetItem* item)
 {
     return item && item->type() == BoardTreeItem::Type ? static_cast<BoardTreeItem*>(item) : nullptr;

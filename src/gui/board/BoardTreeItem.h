@@ -23,9 +23,16 @@ public:
     // Sets both the normal and the selected picture.
     void SetIconIndex(int icon);
 
+    // The text's width kept for one generation of the tree's font: the column sizes itself to
+    // every line each time the current line moves.
+    [[nodiscard]] std::optional<int> KeptWidth(int fontGeneration) const;
+    void KeepWidth(int width, int fontGeneration) const;
+
 private:
     std::optional<RTreeNodeRecord> record_;
     int icon_ = -1;
+    mutable int measuredWidth_ = 0;
+    mutable int measuredGeneration_ = -1;
 };
 
 // The record of a line, or nullptr for a separator, a foreign item or no line.
