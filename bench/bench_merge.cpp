@@ -1,6 +1,6 @@
 // The merge of a downloaded messages reply: messages per second into an empty copy and into a
-// copy of one million messages, against the raw prepared insert measured in the same run, and the
-// peak memory of the merge.
+// copy of one million messages, against the raw prepared insert measured in the same run (in one
+// transaction, and with the merge's commit points), and the peak memory of the merge.
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
@@ -95,12 +95,15 @@ double Merge(const QString& databaseFolder, const QByteArray& reply)
     return timing.wallMs;
 }
 
-double RawInsert(const QString& path, int first, int count, const QString& text)
+// The same rows inserted without the merge around them: in one transaction, or (commitEvery > 0)
+// with the merge's commit points, LAST_ID written with each.
+double RawInsert(const QString& path, int first, int count, const QString& text, int commitEvery = 0)
 {
     TCDM cdm;
     cdm.Open(path, User, QString());
     cdm.PrepareQueries();
     MessageStore messages(cdm);
+    SettingsRow settings(cdm);
     const QDateTime date(QDate(2026, 12, 1), QTime(10, 0));
     const Timing timing = Time([&] {
         for (int id = first; id < first + count; ++id) {
@@ -112,6 +115,10 @@ double RawInsert(const QString& path, int first, int count, const QString& text)
                              .Date = date,
                              .Subj = u"Тема"_s,
                              .Text = text});
+            if (commitEvery > 0 && (id - first + 1) % commitEvery == 0) {
+                settings.SetLastId(id);
+                cdm.itMain.Commit();
+            }
         }
         cdm.itMain.Commit();
     });
@@ -134,6 +141,10 @@ int main(int argc, char** argv)
     const double rawMs = RawInsert(raw, 1, kReplyMessages, text);
     const double rawRate = kReplyMessages / (rawMs / 1000);
     Report(u"merge_raw_insert_msgs_per_s"_s, rawRate);
+    const QString rawCommits = QDir(folder.path()).filePath(u"raw100.gdb"_s);
+    CreateDatabase(rawCommits);
+    const double rawCommitsRate = kReplyMessages / (RawInsert(rawCommits, 1, kReplyMessages, text, 100) / 1000);
+    Report(u"merge_raw_insert_commit100_msgs_per_s"_s, rawCommitsRate);
 
     const QString empty = QDir(folder.path()).filePath(u"empty"_s);
     QDir().mkpath(empty);
@@ -144,6 +155,7 @@ int main(int argc, char** argv)
     const double mergeRate = kReplyMessages / (emptyMs / 1000);
     Report(u"merge_msgs_per_s"_s, mergeRate);
     Report(u"merge_vs_raw_insert_ratio"_s, mergeRate / rawRate);
+    Report(u"merge_vs_raw_insert_commit100_ratio"_s, mergeRate / rawCommitsRate);
     Report(u"merge_peak_rss_mb"_s, PeakRssMb());
     Report(u"merge_peak_rss_growth_mb"_s, PeakRssMb() - before);
 
