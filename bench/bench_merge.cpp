@@ -104,16 +104,16 @@ double RawInsert(const QString& path, int first, int count, const QString& text,
     cdm.PrepareQueries();
     MessageStore messages(cdm);
     SettingsRow settings(cdm);
-    const QDateTime date(QDate(2026, 12, 1), QTime(10, 0));
     const Timing timing = Time([&] {
         for (int id = first; id < first + count; ++id) {
+            // The very rows of Reply(): the triggers' work depends on the dates.
             const int theme = id - (id - first) % kThemeSize;
             messages.Insert({.Id = id,
                              .ParentId = id == theme ? 0 : id - 1,
                              .ThemeId = theme,
                              .Author = u"petr"_s,
-                             .Date = date,
-                             .Subj = u"Тема"_s,
+                             .Date = QDateTime(QDate(2026, 12, 1), QTime(10, 10 + id % 50)),
+                             .Subj = u"Тема "_s + QString::number(id),
                              .Text = text});
             if (commitEvery > 0 && (id - first + 1) % commitEvery == 0) {
                 settings.SetLastId(id);
