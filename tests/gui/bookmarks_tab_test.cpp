@@ -201,8 +201,10 @@ TEST_F(BookmarksTabTest, MessageBookmarksComeFirstThenThemesEachRowWithItsColumn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QTreeWidgetItem* item = List()->topLevelItem(c.row);
-        for (int column = 0; column < c.columns.size(); ++column)
+        for (int column = 0; column < c.columns.size(); ++column) {
             EXPECT_EQ(item->text(column), c.columns.at(column)) << column;
+            EXPECT_TRUE(item->font(column).underline()) << column;
+        }
     }
     EXPECT_TRUE(List()->topLevelItem(2)->text(4).isEmpty());
     EXPECT_FALSE(List()->topLevelItem(1)->text(4).isEmpty());

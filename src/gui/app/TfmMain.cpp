@@ -215,6 +215,8 @@ void TfmMain::CreateBookmarksTab()
     lvBookmarks_->setHeaderLabels({QStringLiteral("Тип"), QStringLiteral("Заголовок"), QStringLiteral("Автор"),
                                    QStringLiteral("Комментарий"), QStringLiteral("Дата")});
     lvBookmarks_->header()->setSectionsClickable(false);
+    // Hot tracking: the row under the mouse shows at once.
+    lvBookmarks_->setMouseTracking(true);
     const int designedWidths[] = {75, 400, 100, 200, 642};
     for (int column = 0; column < 5; ++column)
         lvBookmarks_->setColumnWidth(column, designedWidths[column]);

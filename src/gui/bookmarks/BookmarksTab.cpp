@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScopeGuard>
@@ -148,6 +149,9 @@ void BookmarksTab::tvBookmarkGroupsChange()
     if (!group)
         return;
     const QString name = BookmarkGroupTree::GroupOf(group);
+    // Rows read as links, under the mouse and away from it alike.
+    QFont underlined = list_->font();
+    underlined.setUnderline(true);
     for (const ListedBookmark& row : listing_.All()) {
         if (row.Group != name)
             continue;
@@ -155,6 +159,8 @@ void BookmarksTab::tvBookmarkGroupsChange()
             list_, QStringList{row.IsTheme() ? QStringLiteral("Тема") : QStringLiteral("Сообщение"), row.Subject,
                                row.Author, row.Comment, row.Date.isValid() ? MessageDateText(row.Date) : QString()});
         BookmarkList::SetId(item, row.Id);
+        for (int column = 0; column < item->columnCount(); ++column)
+            item->setFont(column, underlined);
     }
 }
 
