@@ -60,14 +60,8 @@ QString BookmarkEditing::Refusal(const QString& group, const QString& comment) c
 template <class Step>
 QString BookmarkEditing::StoreAndCommit(Step step)
 {
-    try {
-        UnitOfWork unit(cdm_.itMain);
-        step();
-        unit.Commit();
-        return {};
-    } catch (const Error& error) {
-        return NotStoredText(error.Message());
-    }
+    const std::optional<QString> failure = CommitUnit(cdm_.itMain, step);
+    return failure ? NotStoredText(*failure) : QString();
 }
 
 BookmarkResult BookmarkEditing::AddBookmark(BookmarkKind kind, const MessageRef& target)

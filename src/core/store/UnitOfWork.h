@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/app/Error.h"
+
+#include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace brevanto {
 
@@ -33,5 +37,20 @@ private:
     Unfinished unfinished_;
     bool done_ = false;
 };
+
+// Runs the work as one unit and commits it. A failure of the work or of the commit is rolled back
+// and comes back as its message; nothing comes back when everything was stored.
+template <class Work>
+[[nodiscard]] std::optional<QString> CommitUnit(Transaction& transaction, Work work)
+{
+    try {
+        UnitOfWork unit(transaction);
+        work();
+        unit.Commit();
+        return std::nullopt;
+    } catch (const Error& error) {
+        return error.Message();
+    }
+}
 
 } // namespace brevanto

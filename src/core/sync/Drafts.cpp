@@ -58,14 +58,8 @@ QString Drafts::Refusal(const QString& subject, const QString& text) const
 template <class Step>
 QString Drafts::StoreAndCommit(Step step)
 {
-    try {
-        UnitOfWork unit(cdm_.itMain);
-        step();
-        unit.Commit();
-        return {};
-    } catch (const Error& error) {
-        return NotStoredText(error.Message());
-    }
+    const std::optional<QString> failure = CommitUnit(cdm_.itMain, step);
+    return failure ? NotStoredText(*failure) : QString();
 }
 
 DraftResult Drafts::ReplyToMessage(int selectedId)
