@@ -124,3 +124,81 @@ TEST_F(BookmarkSyncTest, LocalChangesGoUpNewChangedDeletedAndTheRowsSurviveOther
     EXPECT_EQ(board_.BookmarkFills, 1);
     EXPECT_EQ(activity_.Current(), Activity::Idle);
 }
+
+// A new bookmark whose post gets no answer is not posted again until a download shows whether the
+// forum took it: whether it did or not, the forum then holds it exactly once, and the local row
+// holds the forum's number.
+TEST_F(BookmarkSyncTest, ABookmarkWhosePostAnswerIsLostIsHeldByTheForumExactlyOnce)
+{
+    const struct {
+        const char* name;
+        emulator::Fault fault;
+        bool accepted; // the forum stored the first post
+        int answerTimeoutMs;
+    } cases[] = {
+        {"accepted, then the connection dropped", {emulator::FaultKind::AcceptThenDrop, 0, 0, {}, {}, 1}, true, 0},
+        {"accepted, the answer too late", {emulator::FaultKind::AcceptThenStall, 0, 0, {}, {}, 1}, true, 300},
+        {"dropped before the forum took it", {emulator::FaultKind::DropConnection, 0, 0, {}, {}, 1}, false, 0},
+    };
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    int local = -2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString descr = QStringLiteral("Закладка: ") + QString::fromLatin1(c.name);
+        const int id = local;
+        local -= 2;
+        Exec(QStringLiteral("insert into bookmarks (id, group_name, descr, message_id) values (%1, 'Мои', '%2', %3)")
+                 .arg(id)
+                 .arg(descr)
+                 .arg(root));
+        const auto heldByForum = [&] {
+            int held = 0;
+            for (const emulator::ForumBookmark& b : forum_.Bookmarks())
+                held += b.description == descr;
+            return held;
+        };
+        inet_.SetAnswerTimeout(c.answerTimeoutMs);
+        server_.ClearRequests();
+        server_.InjectFault("/cgi-bin/board/client/post_bookmark.pl", c.fault);
+
+        EXPECT_TRUE(engine_.RefreshMessages());
+        inet_.SetAnswerTimeout(0);
+
+        ASSERT_EQ(CountRequests("post_bookmark.pl"), 1);
+        EXPECT_EQ(heldByForum(), c.accepted ? 1 : 0);
+        EXPECT_EQ(Bookmark(id).status, QStringLiteral("N"));
+
+        server_.ClearRequests();
+        EXPECT_TRUE(engine_.RefreshMessages());
+        EXPECT_TRUE(engine_.RefreshMessages());
+
+        EXPECT_EQ(heldByForum(), 1);
+        EXPECT_EQ(CountRequests("post_bookmark.pl"), c.accepted ? 0 : 1);
+        EXPECT_EQ(Bookmark(id).status, QString());
+        const int serverId =
+            Value(QStringLiteral("select id from bookmarks where descr = '%1'").arg(descr)).toInt();
+        EXPECT_GT(serverId, 0);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from bookmarks where descr = '%1'").arg(descr)).toInt(), 1);
+        EXPECT_EQ(Bookmark(serverId).status, QStringLiteral("O"));
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from unanswered_bookmarks")).toInt(), 0);
+    }
+}
+
+// A marked bookmark waits while downloads fail: it goes again only after one comes through.
+TEST_F(BookmarkSyncTest, AnUnansweredBookmarkWaitsForADownloadThatComesThrough)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    Exec(QStringLiteral("insert into bookmarks (id, descr, theme_id) values (-2, 'ждёт', %1)").arg(root));
+    Exec(QStringLiteral("insert into unanswered_bookmarks (bookmark_id) values (-2)"));
+    cdm_.itMain.Commit();
+
+    EXPECT_EQ(engine_.Bookmarks().SyncBookmarks(false).Sent, 0);
+    EXPECT_EQ(CountRequests("post_bookmark.pl"), 0);
+
+    EXPECT_EQ(engine_.Bookmarks().SyncBookmarks(true).Sent, 1);
+    EXPECT_EQ(CountRequests("post_bookmark.pl"), 1);
+    EXPECT_EQ(forum_.Bookmarks().size(), 1u);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from unanswered_bookmarks")).toInt(), 0);
+}

@@ -105,7 +105,7 @@ TEST_F(LongWorkRestoreTest, BookmarkSyncGoesBackToIdle)
         activity_.Set(c.start);
         WatchNextEvents(Fail);
 
-        EXPECT_THROW((void)engine_.Bookmarks().SyncBookmarks(), std::runtime_error);
+        EXPECT_THROW((void)engine_.Bookmarks().SyncBookmarks(true), std::runtime_error);
 
         EXPECT_EQ(during_, std::optional<Activity>(Activity::Sending));
         EXPECT_TRUE(busyDuring_);

@@ -76,6 +76,13 @@ CREATE TABLE UNANSWERED_POSTS (
   CONSTRAINT PK_UNANSWERED_POSTS PRIMARY KEY (MESSAGE_ID)
 );
 
+/* New bookmarks whose post went out but whose answer never came: the server may hold them, so
+   they are not posted again until a download's bookmark news show whether it does. */
+CREATE TABLE UNANSWERED_BOOKMARKS (
+  BOOKMARK_ID INTEGER NOT NULL,
+  CONSTRAINT PK_UNANSWERED_BOOKMARKS PRIMARY KEY (BOOKMARK_ID)
+);
+
 /* Theme roots in page order, kept by the trigger BOARD_ROOTS_AIUD from every root row of
    MESSAGES (PARENT_ID = 0), so that a page reads a few entries of an index instead of sorting
    every root. SORT_LAST is the theme's last message date, or the root's own date without one. */

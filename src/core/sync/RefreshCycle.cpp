@@ -49,7 +49,7 @@ bool SyncEngine::RefreshMessages()
     const RefreshGuard::Hold hold(refreshing_);
     const bool downloaded = PostAndDownload();
     if (downloaded)
-        bookmarks_.SyncBookmarks();
+        bookmarks_.SyncBookmarks(downloadCompleted_);
     return downloaded;
 }
 
@@ -69,6 +69,7 @@ bool SyncEngine::PostAndDownload()
     });
 
     bool result = false;
+    downloadCompleted_ = false;
     if (!posting_.PostUnsentMessages().Ran)
         return result;
 
@@ -122,6 +123,7 @@ bool SyncEngine::ReceiveNewMessages()
 
     // Posts whose answer was lost and whose copies came down now take their numbers.
     posting_.SettleUnansweredPosts(completed);
+    downloadCompleted_ = completed;
 
     board_.GoToFirstPage();
     if (result)

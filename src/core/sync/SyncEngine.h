@@ -76,6 +76,8 @@ private:
     MessagePosting posting_;
     SettingsRow settingsRow_;
     MessageStore messages_;
+    // Whether the last refresh's download of new messages came through to the end.
+    bool downloadCompleted_ = false;
 };
 
 } // namespace brevanto
