@@ -124,3 +124,38 @@ TEST_F(SyncTest, AValueTooLongForItsColumnIsCutAndAFailedPictureCostsNothing)
         EXPECT_EQ(Value(QStringLiteral("select count(*) from missed_messages")).toInt(), 0);
     }
 }
+
+// An answer whose root is not held waits for its theme's download; when that download fails, the
+// answer is asked for again at the next refresh, which fetches the theme and stores both.
+TEST_F(SyncTest, AnAnswerWhoseThemeDownloadFailsIsFetchedAtTheNextRefresh)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    // The root is gone from the copy (a damaged or partly restored file): its next answer arrives alone.
+    Exec(QStringLiteral("delete from messages where id = %1").arg(root));
+    cdm_.itMain.Commit();
+    const int answer = forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("ответ"), QStringLiteral("a"));
+    const int later = forum_.AddTheme(QStringLiteral("petr"), QStringLiteral("Новая тема"), QStringLiteral("b"));
+    // The latest messages come through (in pieces: a fault that changes nothing), then the theme's
+    // own download, asked for by its number, breaks off.
+    const QByteArray messagesScript = "/cgi-bin/board/client/get_messages.pl";
+    server_.InjectFault(messagesScript, {emulator::FaultKind::Slow, 0, 4096, {}, {}, 1});
+    server_.InjectFault(messagesScript, {emulator::FaultKind::DropConnection, 0, 0, {}, {}, -1});
+
+    EXPECT_TRUE(engine_.RefreshMessages());
+
+    server_.ClearFaults();
+    const auto downloads = RequestsTo("get_messages.pl");
+    ASSERT_GE(downloads.size(), 2u);
+    ASSERT_TRUE(downloads[1].query.startsWith("THEME_ID=" + QByteArray::number(root) + '&'));
+    EXPECT_FALSE(LocalIds().contains(answer));
+    EXPECT_TRUE(LocalIds().contains(later));
+    EXPECT_GE(LastId(), later);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from missed_messages where id = %1").arg(answer)).toInt(), 1);
+
+    EXPECT_TRUE(engine_.RefreshMessages());
+
+    EXPECT_TRUE(LocalIds().contains(root));
+    EXPECT_TRUE(LocalIds().contains(answer));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from missed_messages")).toInt(), 0);
+}

@@ -242,10 +242,14 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
     }
     const QList<RMsgRecord> answers = std::exchange(waitingForRoot, {});
     for (const RMsgRecord& record : answers) {
-        if (roots.Stored(record.ThemeId))
+        if (roots.Stored(record.ThemeId)) {
             store(record);
-        else
-            NoteMissingTheme(record.ThemeId);
+            continue;
+        }
+        // Its theme's download stores it; should that fail, LAST_ID may still pass it, so it is
+        // asked for again by its number at the next refreshes.
+        NoteMissingTheme(record.ThemeId);
+        missed_.Remember(record.Id);
     }
     // A reply cut inside a block (a broken transfer, a zero byte) leaves a block that never ends:
     // it is logged like an unreadable one, so that the loss is seen.
