@@ -1,10 +1,11 @@
 #include "gui/bookmarks/TfmBookmarkEdit.h"
 
+#include "gui/app/DialogParts.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace brevanto {
@@ -34,21 +35,9 @@ TfmBookmarkEdit::TfmBookmarkEdit(BookmarkDialogRequest request, QWidget* parent)
     auto* commentLabel = new QLabel(QStringLiteral("&Комментарий"), this);
     commentLabel->setBuddy(edDescription_);
 
-    laProblem_ = new QLabel(this);
-    laProblem_->setObjectName(QStringLiteral("laProblem"));
-    laProblem_->setWordWrap(true);
-    laProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette warning = laProblem_->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xa0, 0, 0));
-    laProblem_->setPalette(warning);
-    laProblem_->hide();
+    laProblem_ = ProblemLabel(this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bbOk"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("bbCancel"));
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfmBookmarkEdit::bbOkClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

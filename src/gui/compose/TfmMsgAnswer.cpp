@@ -7,6 +7,7 @@
 #include "core/board/RichDocument.h"
 #include "gui/board/MarkupStyleSet.h"
 #include "gui/board/MarkupTextDocument.h"
+#include "gui/app/DialogParts.h"
 #include "gui/compose/ComposerEditor.h"
 
 #include <QAction>
@@ -147,14 +148,7 @@ void TfmMsgAnswer::CreateWidgets()
     rveText_->setObjectName(QStringLiteral("rveText"));
     laText->setBuddy(rveText_);
 
-    laProblem_ = new QLabel(this);
-    laProblem_->setObjectName(QStringLiteral("laProblem"));
-    laProblem_->setWordWrap(true);
-    laProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette warning = laProblem_->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-    laProblem_->setPalette(warning);
-    laProblem_->hide();
+    laProblem_ = ProblemLabel(this);
 
     bbOk_ = new QPushButton(QStringLiteral("ОК"), this);
     bbOk_->setObjectName(QStringLiteral("bbOk"));

@@ -1,11 +1,12 @@
 #include "gui/search/TfmSearchCondition.h"
 
+#include "gui/app/DialogParts.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace brevanto {
 
@@ -27,12 +28,7 @@ TfmSearchCondition::TfmSearchCondition(QWidget* parent)
     cbCase_ = new QCheckBox(QStringLiteral("Учитывать регистр при поиске"), this);
     cbCase_->setObjectName(QStringLiteral("cbCase"));
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bbOk"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("bbCancel"));
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
