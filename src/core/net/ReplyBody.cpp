@@ -34,7 +34,8 @@ ReplyBody::~ReplyBody()
     if (mapping_)
         reader_->unmap(mapping_);
     reader_.reset();
-    file_->remove();
+    // The temporary file removes itself, named or not.
+    file_.reset();
 }
 
 QString ReplyBody::FilePattern()
@@ -69,11 +70,6 @@ void ReplyBody::OpenFile()
         folder_.clear(); // a folder that takes no file leaves the body in memory
 }
 
-QString ReplyBody::FilePath() const
-{
-    return file_ ? file_->fileName() : QString();
-}
-
 const QByteArray& ReplyBody::Bytes()
 {
     if (file_ && !mapping_ && memory_.isEmpty())
@@ -85,8 +81,9 @@ void ReplyBody::Map()
 {
     if (!file_->flush() || size_ == 0)
         return;
-    reader_ = std::make_unique<QFile>(file_->fileName());
-    if (reader_->open(QIODevice::ReadOnly))
+    // Through the same handle: asking the temporary file for its name would give it one.
+    reader_ = std::make_unique<QFile>();
+    if (reader_->open(file_->handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         mapping_ = reader_->map(0, size_);
     if (mapping_) {
         memory_ = QByteArray::fromRawData(reinterpret_cast<const char*>(mapping_), size_);

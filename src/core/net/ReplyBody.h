@@ -13,12 +13,13 @@ namespace brevanto {
 class CursorPassage;
 class MappedPages;
 
-// The body of a reply as it arrives. With a spool folder given it goes into a file there
-// ("reply-*.part") from its first byte, so that a large download never sits in memory whole;
-// the file is read back through a read-only mapping whose pages are given back as the reader
-// passes them (Passage), and removed when the body is destroyed, also when an exception unwinds
-// past it; RemoveStaleFiles clears what a killed process left. Without a folder, or when the
-// file cannot be made, the body stays in memory, as a small reply does.
+// The body of a reply as it arrives. With a spool folder given it goes into a file there from
+// its first byte, so that a large download never sits in memory whole; the file is read back
+// through a read-only mapping whose pages are given back as the reader passes them (Passage).
+// Where the file system allows, the file never has a name, so nothing outlives the process;
+// otherwise it is "reply-*.part", removed when the body is destroyed (also when an exception
+// unwinds past it), and RemoveStaleFiles clears what a killed process left. Without a folder, or
+// when the file cannot be made, the body stays in memory, as a small reply does.
 class ReplyBody final {
 public:
     // A body that stays in memory.
@@ -36,8 +37,6 @@ public:
 
     [[nodiscard]] qint64 Size() const { return size_; }
     [[nodiscard]] bool IsEmpty() const { return size_ == 0; }
-    // The file the body went into; empty while it is in memory.
-    [[nodiscard]] QString FilePath() const;
 
     // The whole body, to be read from its start: a file body is mapped at the first call, and
     // the bytes are valid as long as the body lives. Appending ends with it.
@@ -65,7 +64,7 @@ private:
     QString folder_;
     QByteArray memory_;
     std::unique_ptr<QFile> file_;
-    // The same file opened read-only for the mapping.
+    // The same file read-only, for the mapping.
     std::unique_ptr<QFile> reader_;
     std::unique_ptr<MappedPages> pages_;
     uchar* mapping_ = nullptr;
