@@ -5,6 +5,7 @@
 // beside the database once large), and the merge reads it from there; the benchmark never holds it.
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
+#include "ProcessMemory.h"
 
 #include "core/app/DatabaseLocation.h"
 #include "core/app/SessionFolders.h"
@@ -21,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -60,25 +60,6 @@ void WriteReply(ReplyBody& body, int first, int count, const QByteArray& encoded
                + "</SUBJ><TEXT>" + encodedText + "</TEXT></MSG>\r\n");
     }
     append("<USERS>ivan,petr</USERS>\r\n<BDAYS></BDAYS>\r\n");
-}
-
-double PeakRssMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeakRss()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 struct MergeRun final {
