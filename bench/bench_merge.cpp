@@ -1,11 +1,15 @@
 // The merge of a downloaded messages reply: messages per second into an empty copy and into a
 // copy of one million messages, against the raw prepared insert measured in the same run (in one
-// transaction, and with the merge's commit points), and the peak memory of the merge.
+// transaction, and with the merge's commit points), and the peak memory of the merge. The reply
+// takes the member's path: it goes into a reply body as the transport receives it (on to a file
+// beside the database once large), and the merge reads it from there; the benchmark never holds it.
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
+#include "ProcessMemory.h"
 
 #include "core/app/DatabaseLocation.h"
 #include "core/app/SessionFolders.h"
+#include "core/net/ReplyBody.h"
 #include "core/session/Session.h"
 #include "core/session/SilentUiHost.h"
 #include "core/store/Common.h"
@@ -18,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -34,48 +37,39 @@ const QString User = u"SYSDBA"_s;
 constexpr int kReplyMessages = 100000;
 constexpr int kThemeSize = 25;
 
-// A reply as the server writes it: messages numbered from first on, in themes of 25.
-QByteArray Reply(int first, int count, const QString& text)
+QByteArray Encoded(const QString& text)
 {
-    QByteArray encodedText;
-    {
-        QStringEncoder encoder("windows-1251");
-        encodedText = encoder.encode(text);
-    }
-    QByteArray reply = "<QNT>" + QByteArray::number(count) + "</QNT>\r\n<MARK>0</MARK>\r\n";
-    reply.reserve(qsizetype(count) * (encodedText.size() + 200));
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+// A reply as the server writes it: messages numbered from first on, in themes of 25, appended to
+// body a message at a time as the transport appends what it receives.
+void WriteReply(ReplyBody& body, int first, int count, const QByteArray& encodedText)
+{
+    const auto append = [&body](const QByteArray& bytes) {
+        if (!body.Append(bytes))
+            throw std::runtime_error("cannot write the reply body");
+    };
+    append("<QNT>" + QByteArray::number(count) + "</QNT>\r\n<MARK>0</MARK>\r\n");
     for (int id = first; id < first + count; ++id) {
         const int theme = id - (id - first) % kThemeSize;
-        reply += "<MSG><ID>" + QByteArray::number(id) + "</ID><PID>" + QByteArray::number(id == theme ? 0 : id - 1)
-            + "</PID><TID>" + QByteArray::number(theme) + "</TID><AUTH>petr</AUTH><DATE>2026-12-01 10:"
-            + QByteArray::number(10 + id % 50) + ":00</DATE><SUBJ>\xD2\xE5\xEC\xE0 " + QByteArray::number(id)
-            + "</SUBJ><TEXT>" + encodedText + "</TEXT></MSG>\r\n";
+        append("<MSG><ID>" + QByteArray::number(id) + "</ID><PID>" + QByteArray::number(id == theme ? 0 : id - 1)
+               + "</PID><TID>" + QByteArray::number(theme) + "</TID><AUTH>petr</AUTH><DATE>2026-12-01 10:"
+               + QByteArray::number(10 + id % 50) + ":00</DATE><SUBJ>\xD2\xE5\xEC\xE0 " + QByteArray::number(id)
+               + "</SUBJ><TEXT>" + encodedText + "</TEXT></MSG>\r\n");
     }
-    reply += "<USERS>ivan,petr</USERS>\r\n<BDAYS></BDAYS>\r\n";
-    return reply;
+    append("<USERS>ivan,petr</USERS>\r\n<BDAYS></BDAYS>\r\n");
 }
 
-double PeakRssMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
+struct MergeRun final {
+    double wallMs = 0;
+    double replyMb = 0;
+};
 
-void ResetPeakRss()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// Merges the reply into "auto.gdb" in the folder; returns the wall time in ms.
-double Merge(const QString& databaseFolder, const QByteArray& reply)
+// Receives the reply of count messages from first on into a body beside "auto.gdb" in the folder
+// and merges it; the time is the merge's.
+MergeRun Merge(const QString& databaseFolder, int first, int count, const QByteArray& encodedText)
 {
     QTemporaryDir scratch;
     SilentUiHost ui(SilentUiHost::Echo::BoxTexts);
@@ -86,13 +80,20 @@ double Merge(const QString& databaseFolder, const QByteArray& reply)
     if (!session.Start())
         throw std::runtime_error("cannot open the database to merge into");
     TCDM& cdm = session.Data();
-    int bookmarkChange = 0;
-    const Timing timing = Time([&] { session.Sync().Download().MergeReply(reply, bookmarkChange); });
-    const int stored = QueryValue(cdm, u"select count(*) from messages"_s).toInt();
-    if (stored < kReplyMessages)
+    const int before = QueryValue(cdm, u"select count(*) from messages"_s).toInt();
+    MergeRun run;
+    {
+        ReplyBody reply(databaseFolder);
+        WriteReply(reply, first, count, encodedText);
+        run.replyMb = static_cast<double>(reply.Size()) / 1048576.0;
+        int bookmarkChange = 0;
+        run.wallMs = Time([&] { session.Sync().Download().MergeReply(reply, bookmarkChange); }).wallMs;
+    }
+    const int stored = QueryValue(cdm, u"select count(*) from messages"_s).toInt() - before;
+    if (stored < count)
         std::fprintf(stderr, "only %d messages stored\n", stored);
     cdm.Close();
-    return timing.wallMs;
+    return run;
 }
 
 // The same rows inserted without the merge around them: in one transaction, or (commitEvery > 0)
@@ -133,8 +134,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const QString text = RussianText(11, 1024);
-    const QByteArray reply = Reply(1, kReplyMessages, text);
-    Report(u"merge_reply_mb"_s, reply.size() / 1048576.0);
+    const QByteArray encodedText = Encoded(text);
 
     const QString raw = QDir(folder.path()).filePath(u"raw.gdb"_s);
     CreateDatabase(raw);
@@ -151,8 +151,9 @@ int main(int argc, char** argv)
     CreateDatabase(QDir(empty).filePath(DatabaseFileName()));
     ResetPeakRss();
     const double before = PeakRssMb();
-    const double emptyMs = Merge(empty, reply);
-    const double mergeRate = kReplyMessages / (emptyMs / 1000);
+    const MergeRun emptyRun = Merge(empty, 1, kReplyMessages, encodedText);
+    Report(u"merge_reply_mb"_s, emptyRun.replyMb);
+    const double mergeRate = kReplyMessages / (emptyRun.wallMs / 1000);
     Report(u"merge_msgs_per_s"_s, mergeRate);
     Report(u"merge_vs_raw_insert_ratio"_s, mergeRate / rawRate);
     Report(u"merge_vs_raw_insert_commit100_ratio"_s, mergeRate / rawCommitsRate);
@@ -163,7 +164,6 @@ int main(int argc, char** argv)
     const QString large = QDir(folder.path()).filePath(u"large"_s);
     QDir().mkpath(large);
     CopyOfCachedCopy(shape, QDir(large).filePath(DatabaseFileName()));
-    const QByteArray above = Reply(shape.messages + 1000, kReplyMessages, text);
     {
         TCDM cdm;
         cdm.Open(QDir(large).filePath(DatabaseFileName()), User, QString());
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
         cdm.itMain.Commit();
         cdm.Close();
     }
-    const double largeMs = Merge(large, above);
-    Report(u"merge_msgs_per_s_1m"_s, kReplyMessages / (largeMs / 1000));
+    const MergeRun largeRun = Merge(large, shape.messages + 1000, kReplyMessages, encodedText);
+    Report(u"merge_msgs_per_s_1m"_s, kReplyMessages / (largeRun.wallMs / 1000));
     return 0;
 }

@@ -130,6 +130,7 @@ void InetExchange::StartSend()
         }
         break;
     }
+    reply_->setReadBufferSize(kReadAheadBytes);
     const auto wake = [this] { loop_.quit(); };
     const auto connected = [this] {
         connectTimer_.stop();

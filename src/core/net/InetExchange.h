@@ -39,6 +39,9 @@ public:
     // Most sends of one request, counting the resend Qt makes with the credentials.
     static constexpr int kMostSends = 2;
     static constexpr int kConnectTimeoutMs = 15000;
+    // What the network stack holds ahead of the reader: more waits in the socket, so that a
+    // reply coming faster than it is stored never gathers in memory.
+    static constexpr qint64 kReadAheadBytes = qint64{1} << 20;
 
     InetExchange(QNetworkAccessManager& manager, const QNetworkRequest& request, InetVerb verb,
                  std::optional<QByteArray> body, InetCredentials credentials);

@@ -79,8 +79,8 @@ RBookmarkNews ReadBookmark(QByteArray block)
 
 } // namespace
 
-ReplyReader::ReplyReader(QByteArray reply)
-    : cursor_(std::move(reply))
+ReplyReader::ReplyReader(QByteArray reply, CursorPassage* passage)
+    : cursor_(std::move(reply), passage)
 {
 }
 

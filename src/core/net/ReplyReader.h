@@ -10,13 +10,16 @@
 
 namespace brevanto {
 
+class CursorPassage;
+
 // Reads a messages reply in one pass, each call taking its elements out exactly as
 // ExtractTag would on the reply as it stands after the calls before it. The merge calls:
 // ReadQuantity, ReadMark, NextChange until none, NextMessage until End, ReadUsers,
 // ReadBirthdays, NextBookmark until none; any other order also reads as ExtractTag would.
+// A passage, when given, is told what the reader has passed (see TagCursor).
 class ReplyReader final {
 public:
-    explicit ReplyReader(QByteArray reply);
+    explicit ReplyReader(QByteArray reply, CursorPassage* passage = nullptr);
 
     // QNT and MARK; 0 when absent or not an integer.
     [[nodiscard]] qint32 ReadQuantity();

@@ -1,5 +1,6 @@
 #include "core/net/TagCursor.h"
 
+#include "core/net/CursorPassage.h"
 #include "core/net/FindBytes.h"
 
 #include <algorithm>
@@ -14,10 +15,17 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+// How much of a long search runs between two reports to the passage.
+constexpr qsizetype kScanSlice = qsizetype{1} << 20;
+// How far around a stretch taken out the absent text is reported: enough for the pages it shares
+// with its neighbours taken out before.
+constexpr qsizetype kDroppedReach = qsizetype{64} << 10;
+
 } // namespace
 
-TagCursor::TagCursor(QByteArray text)
+TagCursor::TagCursor(QByteArray text, CursorPassage* passage)
     : text_(std::move(text))
+    , passage_(passage)
 {
     if (!text_.isEmpty())
         present_.emplace(0, text_.size());
@@ -41,7 +49,9 @@ std::optional<QByteArray> TagCursor::Take(QByteArrayView name)
     if (closeAt < 0)
         return std::nullopt;
     QByteArray value = Gather(valueStart, closeAt);
-    Remove(start, SkipLineEnds(Advance(closeAt, close.size())));
+    const qsizetype end = SkipLineEnds(Advance(closeAt, close.size()));
+    Remove(start, end);
+    TellDropped(start, end);
     // Only the few bytes before the join can now start a tag that did not exist before.
     for (Hint& hint : hints_)
         hint.freeBefore = std::min(hint.freeBefore, Back(start, hint.pattern.size() - 1));
@@ -74,10 +84,16 @@ qsizetype TagCursor::Find(QByteArrayView pattern, qsizetype from) const
     for (auto range = RangeAt(from); range != present_.end(); ++range) {
         const qsizetype pos = std::max(from, range->first);
         const qsizetype end = range->second;
-        if (end - pos >= length) {
-            const qsizetype index = FindBytes(QByteArrayView(text_.constData() + pos, end - pos), pattern);
+        // A long stretch is searched a slice at a time, each slice reported once read through.
+        for (qsizetype slice = pos; end - slice >= length;) {
+            const qsizetype stop = passage_ ? std::min(end, slice + kScanSlice + length - 1) : end;
+            const qsizetype index = FindBytes(QByteArrayView(text_.constData() + slice, stop - slice), pattern);
             if (index >= 0)
-                return pos + index;
+                return slice + index;
+            if (stop == end)
+                break;
+            passage_->Scanned(slice, slice + kScanSlice);
+            slice += kScanSlice;
         }
         if (std::next(range) == present_.end())
             break;
@@ -182,6 +198,17 @@ QByteArray TagCursor::Gather(qsizetype from, qsizetype to) const
         }
     }
     return result;
+}
+
+void TagCursor::TellDropped(qsizetype from, qsizetype to) const
+{
+    if (!passage_)
+        return;
+    // The absent stretch around [from, to): no range overlaps it any more.
+    const auto after = present_.lower_bound(to);
+    const qsizetype gapEnd = after == present_.end() ? text_.size() : after->first;
+    const qsizetype gapBegin = after == present_.begin() ? 0 : std::prev(after)->second;
+    passage_->Dropped(std::max(gapBegin, from - kDroppedReach), std::min(gapEnd, to + kDroppedReach));
 }
 
 void TagCursor::Remove(qsizetype from, qsizetype to)

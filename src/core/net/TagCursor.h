@@ -9,6 +9,8 @@
 
 namespace brevanto {
 
+class CursorPassage;
+
 // ExtractTag over a whole reply without moving the rest of it on every call.
 //
 // The current text is the original bytes less the elements taken out so far; it is kept as
@@ -17,9 +19,11 @@ namespace brevanto {
 // what is known about where a tag cannot start is cut back to just before each join. Walking
 // a reply element by element, in the order the merge reads it, therefore costs time linear in
 // its length, and every call gives exactly what ExtractTag would give on the current text.
+// With a passage given, it is told of every stretch taken out and of long searches as they go,
+// so that a mapped text need not stay resident behind the cursor.
 class TagCursor final {
 public:
-    explicit TagCursor(QByteArray text);
+    explicit TagCursor(QByteArray text, CursorPassage* passage = nullptr);
 
     // The value of ExtractTag(name, current text), with the same change to the text.
     [[nodiscard]] QByteArray Extract(QByteArrayView name);
@@ -48,8 +52,10 @@ private:
     [[nodiscard]] qsizetype Back(qsizetype pos, qsizetype count) const;
     [[nodiscard]] QByteArray Gather(qsizetype from, qsizetype to) const;
     void Remove(qsizetype from, qsizetype to);
+    void TellDropped(qsizetype from, qsizetype to) const;
 
     QByteArray text_;
+    CursorPassage* passage_;
     Ranges present_;
     std::vector<Hint> hints_;
     // The range found last: the next look-up is almost always there or right after it, which

@@ -4,6 +4,7 @@
 #include "core/app/UiHost.h"
 #include "core/net/InetConnection.h"
 #include "core/net/InetReachability.h"
+#include "core/net/ReplyBody.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -17,6 +18,7 @@ constexpr qsizetype kLengthWindow = 100;
 
 QString CannotConnectText() { return QStringLiteral("Невозможно соединиться с сервером!"); }
 QString TransferFailedText() { return QStringLiteral("Ошибка передачи данных"); }
+QString SpoolFailedText() { return QStringLiteral("Не удалось записать ответ сервера на диск: "); }
 QString NoContentTypeText() { return QStringLiteral("Ошибка связи с сервером."); }
 QString ProgressCaption() { return QStringLiteral("Получено байт: "); }
 
@@ -29,14 +31,14 @@ QByteArrayView BeforeZero(const QByteArray& chunk)
 
 // The length the server announces in "<LEN>n</LEN>": the closing tag must follow within
 // 100 characters. 0 when there is no such tag or n is not a number.
-qint64 AnnouncedLength(const QByteArray& reply)
+qint64 AnnouncedLength(QByteArrayView reply)
 {
     static const QByteArray open = QByteArrayLiteral("<LEN>");
     static const QByteArray close = QByteArrayLiteral("</LEN>");
     const qsizetype start = reply.indexOf(open);
     if (start < 0)
         return 0;
-    const QByteArray window = reply.mid(start + open.size(), kLengthWindow);
+    const QByteArray window = reply.toByteArray().mid(start + open.size(), kLengthWindow);
     const qsizetype end = window.indexOf(close);
     if (end < 0)
         return 0;
@@ -94,17 +96,23 @@ std::unique_ptr<InetConnection> UnitInet::OpenConnection(const QString& host) co
 
 QByteArray UnitInet::InetGet(const QString& host, QByteArrayView path, const TransferProgress& progress)
 {
+    ReplyBody reply;
+    InetGet(host, path, reply, progress);
+    return reply.TakeBytes();
+}
+
+void UnitInet::InetGet(const QString& host, QByteArrayView path, ReplyBody& reply, const TransferProgress& progress)
+{
     // The system's off-line mode has no counterpart here: the request simply goes ahead.
     if (!PassConnectionGuard())
-        return {};
+        return;
     const std::unique_ptr<InetConnection> connection = OpenConnection(host);
     std::unique_ptr<InetExchange> exchange
         = connection ? connection->Request(InetVerb::Get, path, InetCaching::Bypass) : nullptr;
     if (!exchange || !exchange->Send(InetInput::Excluded)) {
         ui_.ShowError(CannotConnectText());
-        return {};
+        return;
     }
-    QByteArray reply;
     qint64 received = 0;
     qint64 expected = 0;
     QByteArray chunk;
@@ -117,15 +125,19 @@ QByteArray UnitInet::InetGet(const QString& host, QByteArrayView path, const Tra
             ui_.ShowError(TransferFailedText());
             break;
         }
-        reply += BeforeZero(chunk);
+        const QByteArrayView bytes = BeforeZero(chunk);
+        if (!reply.Append(bytes)) {
+            // The file's own error text names the file and the reason, never the request.
+            ui_.ShowError(SpoolFailedText() + reply.ErrorText());
+            break;
+        }
         if (received == 0)
-            expected = AnnouncedLength(reply);
+            expected = AnnouncedLength(bytes);
         if (progress && expected != 0)
             progress(ProgressCaption(), received + chunk.size(), expected);
         received += chunk.size();
         QThread::yieldCurrentThread();
     }
-    return reply;
 }
 
 QByteArray UnitInet::InetPost(QByteArrayView path, QByteArrayView body, InetDelivery* delivery)

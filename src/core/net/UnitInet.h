@@ -13,6 +13,7 @@ namespace brevanto {
 
 struct ClientSettings;
 class InetConnection;
+class ReplyBody;
 class UiHost;
 
 // What became of a post: answered (the reply may still be a refusal), never sent (no
@@ -40,6 +41,10 @@ public:
     // GET of path (query included, starting with "/") from host ("name" or "name:port"),
     // bypassing every cache; clicks and keys wait until it is done.
     [[nodiscard]] QByteArray InetGet(const QString& host, QByteArrayView path, const TransferProgress& progress = {});
+    // The same GET, the reply going into body as it arrives, so that a large one goes on to the
+    // body's file instead of memory. A body that cannot be written ends the transfer as a broken
+    // one does: what came before stays.
+    void InetGet(const QString& host, QByteArrayView path, ReplyBody& body, const TransferProgress& progress = {});
 
     // POST of body to path on the Host setting: the body and one zero byte, or no body when
     // it is empty or blank. The event queue runs, user input included, while the reply is read.

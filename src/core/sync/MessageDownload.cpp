@@ -6,6 +6,7 @@
 #include "core/app/UiHost.h"
 #include "core/board/ImageCache.h"
 #include "core/net/UnitInet.h"
+#include "core/net/ReplyBody.h"
 #include "core/net/ReplyReader.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
@@ -32,6 +33,16 @@ namespace {
 // and its insert would fail again at every refresh.
 constexpr qsizetype kAuthorColumn = 50;
 constexpr qsizetype kSubjColumn = 250;
+
+// The refusal a messages reply carries (see ReadReplyError), found without holding a large body whole.
+std::optional<QString> ReadRefusal(ReplyBody& reply)
+{
+    const qsizetype open = reply.Find("<ERROR>");
+    if (open < 0)
+        return std::nullopt;
+    const QByteArray& bytes = reply.Bytes();
+    return ReadReplyError(QByteArray::fromRawData(bytes.constData() + open, bytes.size() - open));
+}
 
 } // namespace
 
@@ -77,23 +88,27 @@ DownloadResult MessageDownload::ReceiveMessages(const QByteArray& selector)
     const QByteArray request = DownloadRequest(selector, bookmarkChangeId);
     status_.SetProgressPosition(0);
 
-    QByteArray reply;
+    // A large reply goes to a file beside the database while it arrives; one that a killed
+    // process left there goes first.
+    ReplyBody::RemoveStaleFiles(settings_.DBPath);
+    ReplyBody reply(settings_.DBPath);
     try {
-        reply = inet_.InetGet(settings_.Host, request, status_.ProgressCallback());
+        inet_.InetGet(settings_.Host, request, reply, status_.ProgressCallback());
     } catch (const std::exception& error) {
         ui_.ShowMessage(QStringLiteral("Не удалось соединиться с сервером.\n\r") + ErrorText(error));
         return {};
     }
 
-    if (const std::optional<QString> refusal = ReadReplyError(reply)) {
+    bool refused = false;
+    if (const std::optional<QString> refusal = ReadRefusal(reply)) {
         if (!refusal->isEmpty())
             ui_.ShowError(QStringLiteral("Ошибка приема сообщений: ") + *refusal);
-        reply.clear();
+        refused = true;
     }
 
     DownloadResult result;
     result.Ran = true;
-    if (!reply.isEmpty()) {
+    if (!refused && !reply.IsEmpty()) {
         try {
             MergeReply(reply, bookmarkChangeId,
                        selector.startsWith("THEME_ID=") ? LastIdRule::Keep : LastIdRule::Raise);

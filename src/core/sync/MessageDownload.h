@@ -27,6 +27,7 @@ class BookmarkSync;
 class ImageCache;
 class ProtocolError;
 class ReadMarks;
+class ReplyBody;
 class ReplyReader;
 class SyncStatus;
 class TCDM;
@@ -47,6 +48,8 @@ public:
     // since newer messages of other themes may still be missing below its numbers.
     enum class LastIdRule { Raise, Keep };
     void MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule = LastIdRule::Raise);
+    // The same merge reading the body once from its start; a body in a file is never held whole.
+    void MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule = LastIdRule::Raise);
     // The numbers of messages earlier downloads could not store.
     [[nodiscard]] QList<qint32> MissedIds() { return missed_.Ids(); }
     // Asks the server again, one by one, for those of ids still missed; each attempt goes to

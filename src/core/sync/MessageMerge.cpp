@@ -4,6 +4,7 @@
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
 #include "core/net/ProtocolError.h"
+#include "core/net/ReplyBody.h"
 #include "core/net/ReplyReader.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
@@ -76,7 +77,13 @@ private:
 
 void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule)
 {
-    ReplyReader reader(reply);
+    ReplyBody body = ReplyBody::FromBytes(reply);
+    MergeReply(body, bookmarkChangeId, rule);
+}
+
+void MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule)
+{
+    ReplyReader reader(reply.Bytes(), reply.Passage());
 
     const int qnt = reader.ReadQuantity();
     status_.SetProgress(0, qnt);
