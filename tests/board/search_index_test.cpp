@@ -1,8 +1,11 @@
 #include "BoardFixture.h"
 
+#include "core/board/PageModel.h"
 #include "core/board/SearchRequest.h"
 #include "core/store/SearchIndex.h"
+#include "core/store/SearchResult.h"
 #include "core/store/SqlQuery.h"
+#include "core/store/SqliteDb.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <memory>
 
 using namespace brevanto;
 using namespace brevanto::test;
@@ -148,8 +153,7 @@ protected:
         return found;
     }
 
-    // Ids in order, messages of one date in id order: equal dates may come in any order.
-    [[nodiscard]] std::vector<std::pair<qint64, int>> Canonical(const std::vector<FoundMessage>& found)
+    [[nodiscard]] QHash<int, qint64> Dates()
     {
         QHash<int, qint64> dates;
         SqlQuery query(cdm.idMain);
@@ -158,6 +162,13 @@ protected:
         for (; !query.Eof(); query.Next())
             dates.insert(query.Field(0).toInt(), query.Field(1).toDateTime().toMSecsSinceEpoch());
         query.Close();
+        return dates;
+    }
+
+    // Ids in order, messages of one date in id order: equal dates may come in any order.
+    [[nodiscard]] std::vector<std::pair<qint64, int>> Canonical(const std::vector<FoundMessage>& found)
+    {
+        const QHash<int, qint64> dates = Dates();
         std::vector<std::pair<qint64, int>> rows;
         for (const FoundMessage& f : found)
             rows.emplace_back(-dates.value(f.Id), f.Id);
@@ -185,8 +196,72 @@ protected:
                 themes.insert(f.Id, f.ThemeId);
             for (const FoundMessage& f : indexed)
                 EXPECT_EQ(f.ThemeId, themes.value(f.Id, -1)) << f.Id;
+            ExpectSamePages(values, reference);
         }
         EXPECT_GE(answered, 15) << "the phrases must find something";
+    }
+
+    // Every page of a result filled as the pages ask shows the themes of the full answer in its
+    // order (themes whose newest hits share a date in any order) and draws exactly its hits among
+    // them, the older-page command enabled while themes follow.
+    void ExpectSamePages(const SearchDialogValues& values, const std::vector<FoundMessage>& reference)
+    {
+        const QHash<int, qint64> dates = Dates();
+        QVector<int> themes;
+        QHash<int, QSet<int>> hits;
+        for (const FoundMessage& f : reference) {
+            if (!hits.contains(f.ThemeId))
+                themes.append(f.ThemeId);
+            hits[f.ThemeId].insert(f.Id);
+        }
+        // A theme's place: the date of its newest hit, newest first; ties in theme order.
+        const auto canonical = [&dates, &hits](QVector<int> page) {
+            std::vector<std::pair<qint64, int>> keyed;
+            for (int theme : page) {
+                qint64 newest = std::numeric_limits<qint64>::min();
+                for (int id : hits.value(theme))
+                    newest = std::max(newest, dates.value(id));
+                keyed.emplace_back(-newest, theme);
+            }
+            EXPECT_TRUE(std::is_sorted(keyed.begin(), keyed.end(),
+                                       [](const auto& a, const auto& b) { return a.first < b.first; }))
+                << "not in order of the newest hit";
+            std::sort(keyed.begin(), keyed.end());
+            return keyed;
+        };
+        const SearchCondition condition = *SearchConditionFor(values);
+        const struct {
+            const char* name;
+            std::function<std::unique_ptr<SearchResult>()> search;
+        } sources[] = {
+            {"walked newest first", [&] { return index.Search(condition); }},
+            {"walk out of budget at once: the trigram index answers", [&] { return index.Search(condition, {}, 0); }},
+            {"walk out of budget while paging", [&] { return index.Search(condition, {}, 3); }},
+            {"the statement's list", [&] { return std::make_unique<SearchResult>(FindMessages(cdm, condition)); }},
+        };
+        for (const auto& source : sources) {
+            SCOPED_TRACE(source.name);
+            for (const int perPage : {1, 2, 20}) {
+                SCOPED_TRACE(perPage);
+                const std::unique_ptr<SearchResult> found = source.search();
+                QVector<int> shown;
+                for (int page = 1;; ++page) {
+                    SCOPED_TRACE(page);
+                    const SearchPageSlice slice = model.FillSearchResults(*found, page, perPage, PageOptions{});
+                    const QVector<int> expected = themes.mid((page - 1) * perPage, perPage);
+                    EXPECT_EQ(canonical(slice.ThemeIds), canonical(expected));
+                    QSet<int> drawn;
+                    for (int theme : slice.ThemeIds)
+                        drawn.unite(hits.value(theme));
+                    EXPECT_EQ(model.FoundMessageIds(), drawn);
+                    EXPECT_EQ(slice.OlderPageEnabled, page * perPage < themes.size());
+                    shown += slice.ThemeIds;
+                    if (!slice.OlderPageEnabled || page > themes.size())
+                        break;
+                }
+                EXPECT_EQ(canonical(shown), canonical(themes));
+            }
+        }
     }
 
     [[nodiscard]] int Found(const QString& word)
@@ -197,6 +272,8 @@ protected:
     TempDatabase database;
     TCDM cdm;
     SearchIndex index{cdm, database.Folder()};
+    BoardStore store{cdm};
+    PageModel model{store};
 };
 
 } // namespace
@@ -310,4 +387,36 @@ TEST_F(SearchIndexTest, AnIndexJustBuiltAnswersWithoutBuildingAgain)
         (void)fresh.Find(*SearchConditionFor({QString::fromUtf8(word), {}, false}), counting);
         EXPECT_EQ(rebuilds, 1);
     }
+}
+
+TEST_F(SearchIndexTest, AnIndexOfThePreviousFormatGetsItsIndexesInPlaceWithoutARebuild)
+{
+    {
+        SearchIndex built(cdm, database.Folder());
+        built.Rebuild();
+    }
+    {
+        // The previous format had no indexes on docs; the mark would not survive a rebuild.
+        SqliteDb old(index.FilePath());
+        old.Exec("drop index docs_date; drop index docs_theme; update meta set value = '1' where key = 'format';"
+                 " insert into meta (key, value) values ('mark', 'kept')");
+    }
+    std::vector<std::pair<qint64, qint64>> reports;
+    const SearchDialogValues values{QStringLiteral("шины"), {}, false};
+    (void)index.Search(*SearchConditionFor(values),
+                       [&reports](qint64 done, qint64 total) { reports.emplace_back(done, total); });
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>(2, 2))) << "the two indexes made";
+    for (const auto& report : reports)
+        EXPECT_NE(report.second, 13) << "rows copied: a rebuild";
+    SqliteDb file(index.FilePath());
+    const auto value = [&file](const char* sql) {
+        SqliteStatement statement(file, sql);
+        return statement.Step() ? statement.Text(0) : QString();
+    };
+    EXPECT_EQ(value("select value from meta where key = 'mark'"), QStringLiteral("kept"));
+    EXPECT_EQ(value("select value from meta where key = 'format'"), QStringLiteral("2"));
+    EXPECT_EQ(value("select count(*) from sqlite_master where type = 'index' and name in ('docs_date', 'docs_theme')"),
+              QStringLiteral("2"));
+    ExpectSamePages(values, Reference(values));
 }
