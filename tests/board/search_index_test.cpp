@@ -159,8 +159,12 @@ protected:
         SqlQuery query(cdm.idMain);
         query.SetSQL(QStringLiteral("select id, message_date from messages"));
         query.Open();
-        for (; !query.Eof(); query.Next())
-            dates.insert(query.Field(0).toInt(), query.Field(1).toDateTime().toMSecsSinceEpoch());
+        // A message without a date comes after every dated one, newest first.
+        for (; !query.Eof(); query.Next()) {
+            dates.insert(query.Field(0).toInt(), query.Field(1).isNull()
+                                                     ? std::numeric_limits<qint64>::min() + 1
+                                                     : query.Field(1).toDateTime().toMSecsSinceEpoch());
+        }
         query.Close();
         return dates;
     }
@@ -289,6 +293,14 @@ TEST_F(SearchIndexTest, AnswersAsTheStatementThroughEveryKindOfChange)
          [this] {
              Insert({{20, 20, QStringLiteral("Пётр"), 5, QStringLiteral("Новые шины"), QStringLiteral("ШИНЫ и ёлка")},
                        {21, 20, QStringLiteral("Иван"), 4, QStringLiteral("ответ"), QStringLiteral("a_c 50% ab")}});
+         }},
+        {"a message without a date",
+         [this] {
+             ExecParams(cdm,
+                        QStringLiteral("insert into messages (id, parent_id, theme_id, author, subj, text, is_answer,"
+                                       " readed) values (50, 0, 50, :a, :s, :t, 'F', 'F')"),
+                        {QStringLiteral("Нина"), QStringLiteral("без даты"), QStringLiteral("шины и ёлка, 50% a_c")},
+                        true);
          }},
         {"a change record",
          [this] {
