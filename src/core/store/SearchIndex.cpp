@@ -167,6 +167,14 @@ QString NickFilter(const SearchCondition& condition, QVariantList& values)
     return QStringLiteral("rtrim(author, ' ') = ?");
 }
 
+bool Encodable(const SearchCondition& condition)
+{
+    bool encodable = !condition.Nick || win1251::Unencodable(*condition.Nick).isEmpty();
+    for (const QString& word : condition.Words)
+        encodable = encodable && win1251::Unencodable(word).isEmpty();
+    return encodable;
+}
+
 struct Hit final {
     std::optional<qint64> Date;
     FoundMessage Message;
@@ -215,10 +223,7 @@ void SearchIndex::Close()
 std::vector<FoundMessage> SearchIndex::Find(const SearchCondition& condition, const IndexProgress& progress)
 {
     // A word the code page cannot hold fails as the statement fails.
-    bool encodable = !condition.Nick || win1251::Unencodable(*condition.Nick).isEmpty();
-    for (const QString& word : condition.Words)
-        encodable = encodable && win1251::Unencodable(word).isEmpty();
-    if (!encodable)
+    if (!Encodable(condition))
         return FindMessages(cdm_, condition);
     try {
         Ready(progress);
@@ -238,10 +243,7 @@ std::vector<FoundMessage> SearchIndex::Find(const SearchCondition& condition, co
 std::unique_ptr<SearchResult> SearchIndex::Search(const SearchCondition& condition, const IndexProgress& progress,
                                                   qint64 walkBudget)
 {
-    bool encodable = !condition.Nick || win1251::Unencodable(*condition.Nick).isEmpty();
-    for (const QString& word : condition.Words)
-        encodable = encodable && win1251::Unencodable(word).isEmpty();
-    if (!encodable)
+    if (!Encodable(condition))
         return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
     try {
         CatchUp(progress);
@@ -468,14 +470,10 @@ std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& con
     QVector<int> themes;
     if (count <= 0)
         return themes;
-    QVariantList values;
-    const QString nick = NickFilter(condition, values);
-    const QString sql = QStringLiteral("select theme_id, subj, text from docs")
-        + (nick.isEmpty() ? QString() : QStringLiteral(" where ") + nick)
-        + QStringLiteral(" order by date desc, id desc");
-    const QByteArray statement = sql.toUtf8();
-    SqliteStatement rows(Db(), statement.constData());
-    rows.Bind(values);
+    // The nick is compared here, so that every row walked counts against the budget.
+    const std::optional<QString> nick =
+        condition.Nick ? std::optional<QString>(PadTrimmed(*condition.Nick)) : std::nullopt;
+    SqliteStatement rows(Db(), "select theme_id, author, subj, text from docs order by date desc, id desc");
     QSet<int> listed;
     qint64 walked = 0;
     while (themes.size() < count && rows.Step()) {
@@ -483,7 +481,11 @@ std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& con
             return std::nullopt;
         // A theme listed already keeps its place: its older hits change nothing.
         const int theme = static_cast<int>(rows.Int(0));
-        if (listed.contains(theme) || !RowMatches(rows, 1, condition))
+        if (listed.contains(theme))
+            continue;
+        if (nick && (rows.IsNull(1) || PadTrimmed(rows.Text(1)) != *nick))
+            continue;
+        if (!RowMatches(rows, 2, condition))
             continue;
         listed.insert(theme);
         themes.append(theme);

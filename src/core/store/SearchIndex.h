@@ -37,7 +37,7 @@ public:
     SearchIndex& operator=(const SearchIndex&) = delete;
 
     // Rows a search walks newest first before it asks the trigram index for every hit instead.
-    static constexpr qint64 kWalkBudget = 20000;
+    static constexpr qint64 kWalkBudget = 5000;
 
     // The messages found, newest first; rebuilds first when it has to, reporting progress.
     [[nodiscard]] std::vector<FoundMessage> Find(const SearchCondition& condition, const IndexProgress& progress = {});
