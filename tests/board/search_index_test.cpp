@@ -432,3 +432,35 @@ TEST_F(SearchIndexTest, AnIndexOfThePreviousFormatGetsItsIndexesInPlaceWithoutAR
               QStringLiteral("2"));
     ExpectSamePages(values, Reference(values));
 }
+
+TEST_F(SearchIndexTest, AResultKeepsWhatTheSearchFoundUntilTheNextSearch)
+{
+    const SearchCondition condition = *SearchConditionFor({QStringLiteral("шины"), {}, false});
+    const std::unique_ptr<SearchResult> found = index.Search(condition);
+    const SearchPageSlice first = model.FillSearchResults(*found, 1, 1, PageOptions{});
+    ASSERT_EQ(first.ThemeIds, QVector<int>{1});
+    const QSet<int> firstHits = model.FoundMessageIds();
+    ASSERT_EQ(firstHits, (QSet<int>{1, 2}));
+    // A reply in the shown theme and a new theme, both newer than every hit.
+    Insert({{60, 60, QStringLiteral("Нина"), 1, QStringLiteral("новая"), QStringLiteral("шины")},
+            {61, 1, QStringLiteral("Нина"), 2, QStringLiteral("ответ"), QStringLiteral("шины")}});
+    const struct {
+        const char* name;
+        int page;
+        QVector<int> themes;
+    } pages[] = {
+        {"the page rebuilt", 1, {1}},
+        {"the next page", 2, {9}},
+        {"back to the first", 1, {1}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(model.FillSearchResults(*found, p.page, 1, PageOptions{}).ThemeIds, p.themes);
+        if (p.page == 1) {
+            EXPECT_EQ(model.FoundMessageIds(), firstHits);
+        }
+    }
+    const std::unique_ptr<SearchResult> again = index.Search(condition);
+    EXPECT_EQ(model.FillSearchResults(*again, 1, 2, PageOptions{}).ThemeIds, (QVector<int>{60, 1}));
+    EXPECT_EQ(model.FoundMessageIds(), (QSet<int>{60, 61, 1, 2}));
+}
