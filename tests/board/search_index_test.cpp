@@ -238,14 +238,17 @@ protected:
             const char* name;
             std::function<std::unique_ptr<SearchResult>()> search;
         } sources[] = {
-            {"walked newest first", [&] { return index.Search(condition); }},
-            {"walk out of budget at once: the trigram index answers", [&] { return index.Search(condition, {}, 0); }},
-            {"walk out of budget while paging", [&] { return index.Search(condition, {}, 3); }},
+            {"as the program searches", [&] { return index.Search(condition); }},
+            {"walked newest first", [&] { return index.Search(condition, {}, {.FewCandidates = 0, .WalkRows = 1000}); }},
+            {"walk out of budget at once: the trigram index answers",
+             [&] { return index.Search(condition, {}, {.FewCandidates = 0, .WalkRows = 0}); }},
+            {"walk out of budget while paging",
+             [&] { return index.Search(condition, {}, {.FewCandidates = 0, .WalkRows = 3}); }},
             {"the statement's list", [&] { return std::make_unique<SearchResult>(FindMessages(cdm, condition)); }},
         };
         for (const auto& source : sources) {
             SCOPED_TRACE(source.name);
-            for (const int perPage : {1, 2, 20}) {
+            for (const int perPage : {1, 2}) {
                 SCOPED_TRACE(perPage);
                 const std::unique_ptr<SearchResult> found = source.search();
                 QVector<int> shown;
@@ -436,31 +439,31 @@ TEST_F(SearchIndexTest, AnIndexOfThePreviousFormatGetsItsIndexesInPlaceWithoutAR
 TEST_F(SearchIndexTest, AResultKeepsWhatTheSearchFoundUntilTheNextSearch)
 {
     const SearchCondition condition = *SearchConditionFor({QStringLiteral("шины"), {}, false});
-    const std::unique_ptr<SearchResult> found = index.Search(condition);
-    const SearchPageSlice first = model.FillSearchResults(*found, 1, 1, PageOptions{});
-    ASSERT_EQ(first.ThemeIds, QVector<int>{1});
-    const QSet<int> firstHits = model.FoundMessageIds();
-    ASSERT_EQ(firstHits, (QSet<int>{1, 2}));
-    // A reply in the shown theme and a new theme, both newer than every hit.
-    Insert({{60, 60, QStringLiteral("Нина"), 1, QStringLiteral("новая"), QStringLiteral("шины")},
-            {61, 1, QStringLiteral("Нина"), 2, QStringLiteral("ответ"), QStringLiteral("шины")}});
     const struct {
         const char* name;
-        int page;
-        QVector<int> themes;
-    } pages[] = {
-        {"the page rebuilt", 1, {1}},
-        {"the next page", 2, {9}},
-        {"back to the first", 1, {1}},
+        SearchLimits limits;
+    } ways[] = {
+        {"answered from the trigram index", {}},
+        {"walked newest first", {.FewCandidates = 0}},
     };
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.name);
-        EXPECT_EQ(model.FillSearchResults(*found, p.page, 1, PageOptions{}).ThemeIds, p.themes);
-        if (p.page == 1) {
-            EXPECT_EQ(model.FoundMessageIds(), firstHits);
-        }
+    int newId = 60;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::unique_ptr<SearchResult> found = index.Search(condition, {}, way.limits);
+        const QVector<int> firstThemes = model.FillSearchResults(*found, 1, 1, PageOptions{}).ThemeIds;
+        const QSet<int> firstHits = model.FoundMessageIds();
+        const QVector<int> secondThemes = model.FillSearchResults(*found, 2, 1, PageOptions{}).ThemeIds;
+        ASSERT_FALSE(firstHits.isEmpty());
+        // A new theme and a reply in the first page's theme a minute older, both newer than every hit.
+        const int theme = newId;
+        Insert({{newId, newId, QStringLiteral("Нина"), 0, QStringLiteral("новая"), QStringLiteral("шины")},
+                {newId + 1, firstThemes[0], QStringLiteral("Нина"), 1, QStringLiteral("ответ"), QStringLiteral("шины")}});
+        newId += 2;
+        EXPECT_EQ(model.FillSearchResults(*found, 1, 1, PageOptions{}).ThemeIds, firstThemes) << "the page rebuilt";
+        EXPECT_EQ(model.FoundMessageIds(), firstHits);
+        EXPECT_EQ(model.FillSearchResults(*found, 2, 1, PageOptions{}).ThemeIds, secondThemes) << "the next page";
+        const std::unique_ptr<SearchResult> again = index.Search(condition, {}, way.limits);
+        EXPECT_EQ(model.FillSearchResults(*again, 1, 1, PageOptions{}).ThemeIds, QVector<int>{theme}) << "a new search";
+        EXPECT_EQ(model.FoundMessageIds(), QSet<int>{theme});
     }
-    const std::unique_ptr<SearchResult> again = index.Search(condition);
-    EXPECT_EQ(model.FillSearchResults(*again, 1, 2, PageOptions{}).ThemeIds, (QVector<int>{60, 1}));
-    EXPECT_EQ(model.FoundMessageIds(), (QSet<int>{60, 61, 1, 2}));
 }

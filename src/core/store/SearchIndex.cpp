@@ -4,7 +4,6 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/SearchMatch.h"
-#include "core/store/SearchResult.h"
 #include "core/store/SqlQuery.h"
 #include "core/store/SqliteDb.h"
 #include "core/text/Windows1251.h"
@@ -241,7 +240,7 @@ std::vector<FoundMessage> SearchIndex::Find(const SearchCondition& condition, co
 }
 
 std::unique_ptr<SearchResult> SearchIndex::Search(const SearchCondition& condition, const IndexProgress& progress,
-                                                  qint64 walkBudget)
+                                                  SearchLimits limits)
 {
     if (!Encodable(condition))
         return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
@@ -251,7 +250,7 @@ std::unique_ptr<SearchResult> SearchIndex::Search(const SearchCondition& conditi
         Close();
         return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
     }
-    return std::make_unique<SearchResult>(*this, cdm_, condition, walkBudget);
+    return std::make_unique<SearchResult>(*this, cdm_, condition, limits);
 }
 
 void SearchIndex::CatchUp(const IndexProgress& progress)
@@ -491,6 +490,16 @@ std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& con
         themes.append(theme);
     }
     return themes;
+}
+
+bool SearchIndex::CandidatesFewerThan(const SearchCondition& condition, qint64 limit)
+{
+    const QString match = IndexMatchesExactly(condition) ? ExactQuery(condition) : CandidateQuery(condition);
+    if (match.isEmpty() || limit <= 0)
+        return false;
+    SqliteStatement count(Db(), "select count(*) from (select rowid from fts where fts match ? limit ?)");
+    count.Bind({match, limit});
+    return count.Step() && count.Int(0) < limit;
 }
 
 std::vector<FoundMessage> SearchIndex::HitsOfThemes(const SearchCondition& condition, const QVector<int>& themeIds)

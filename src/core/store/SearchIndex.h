@@ -2,6 +2,7 @@
 
 #include "core/store/MessageSearch.h"
 #include "core/store/SearchChangeLog.h"
+#include "core/store/SearchResult.h"
 
 #include <QString>
 #include <QVector>
@@ -12,7 +13,6 @@
 
 namespace brevanto {
 
-class SearchResult;
 class SqliteDb;
 class TCDM;
 
@@ -36,15 +36,12 @@ public:
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
 
-    // Rows a search walks newest first before it asks the trigram index for every hit instead.
-    static constexpr qint64 kWalkBudget = 5000;
-
     // The messages found, newest first; rebuilds first when it has to, reporting progress.
     [[nodiscard]] std::vector<FoundMessage> Find(const SearchCondition& condition, const IndexProgress& progress = {});
     // The same answer filled only as far as it is asked (see SearchResult); catches up first.
     [[nodiscard]] std::unique_ptr<SearchResult> Search(const SearchCondition& condition,
                                                        const IndexProgress& progress = {},
-                                                       qint64 walkBudget = kWalkBudget);
+                                                       SearchLimits limits = {});
     // Brings the index up to date (building it when it has to); nothing else.
     void CatchUp(const IndexProgress& progress = {});
     // Builds the file anew from the database.
@@ -58,6 +55,8 @@ public:
     // when more than walkBudget messages are walked before that many are found.
     [[nodiscard]] std::optional<QVector<int>> NewestThemes(const SearchCondition& condition, qsizetype count,
                                                            qint64 walkBudget);
+    // Whether the trigram index narrows the condition to fewer than limit candidates.
+    [[nodiscard]] bool CandidatesFewerThan(const SearchCondition& condition, qint64 limit);
     // The hits among the messages of these themes, in no order.
     [[nodiscard]] std::vector<FoundMessage> HitsOfThemes(const SearchCondition& condition,
                                                          const QVector<int>& themeIds);

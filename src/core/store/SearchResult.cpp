@@ -12,11 +12,11 @@ SearchResult::SearchResult(std::vector<FoundMessage> found)
     TakeFullAnswer(found);
 }
 
-SearchResult::SearchResult(SearchIndex& index, TCDM& cdm, SearchCondition condition, qint64 walkBudget)
+SearchResult::SearchResult(SearchIndex& index, TCDM& cdm, SearchCondition condition, SearchLimits limits)
     : index_(&index)
     , cdm_(&cdm)
     , condition_(std::move(condition))
-    , walkBudget_(walkBudget)
+    , limits_(limits)
 {
 }
 
@@ -24,7 +24,14 @@ QVector<int> SearchResult::Themes(qsizetype count)
 {
     if (themes_.size() < count && !complete_) {
         try {
-            const std::optional<QVector<int>> walked = index_->NewestThemes(condition_, count, walkBudget_);
+            if (!probed_) {
+                probed_ = true;
+                if (index_->CandidatesFewerThan(condition_, limits_.FewCandidates)) {
+                    TakeFullAnswer(index_->Hits(condition_));
+                    return Themes(count);
+                }
+            }
+            const std::optional<QVector<int>> walked = index_->NewestThemes(condition_, count, limits_.WalkRows);
             if (walked) {
                 Append(*walked);
                 complete_ = walked->size() < count;

@@ -12,10 +12,18 @@ namespace brevanto {
 
 class SearchIndex;
 
+// How a result from the index takes its way: a condition the trigram index narrows to fewer than
+// FewCandidates candidates (a rare word) is answered from them at once; otherwise the walk newest
+// first reads at most WalkRows rows for each request before the full answer is read instead.
+struct SearchLimits final {
+    qint64 FewCandidates = 2000;
+    qint64 WalkRows = 5000;
+};
+
 // What one search found, filled only as far as it is asked: the themes in order of their newest
 // hit, and the hits among a page's themes. From the index it walks the messages newest first and
-// stops when enough themes are found; a walk that needs more rows than its budget gives way to
-// the index's full answer. Asked for more themes, it walks again from the newest and keeps the
+// stops when enough themes are found; a rare word, or a walk that needs more rows than its
+// budget, takes the index's full answer instead. Asked for more themes, it walks again from the newest and keeps the
 // themes it has already given in their place, so every page shows the full answer's order. What
 // it has computed stays until the result is dropped; the index is not caught up in between, so
 // later pages read the index as it stood at the search. A failure of the index's file turns it
@@ -26,7 +34,7 @@ public:
     // Every hit known at once, newest first.
     explicit SearchResult(std::vector<FoundMessage> found = {});
     // Filled from the index (up to date when this is made) as far as it is asked.
-    SearchResult(SearchIndex& index, TCDM& cdm, SearchCondition condition, qint64 walkBudget);
+    SearchResult(SearchIndex& index, TCDM& cdm, SearchCondition condition, SearchLimits limits);
 
     // The first count found themes in order of their newest hit; fewer when fewer were found.
     [[nodiscard]] QVector<int> Themes(qsizetype count);
@@ -41,7 +49,8 @@ private:
     SearchIndex* index_ = nullptr;
     TCDM* cdm_ = nullptr;
     SearchCondition condition_;
-    qint64 walkBudget_ = 0;
+    SearchLimits limits_;
+    bool probed_ = false;                   // the trigram index was asked whether the word is rare
     QVector<int> themes_;                   // given so far, in order
     QSet<int> listed_;
     bool complete_ = false;                 // themes_ holds every found theme
