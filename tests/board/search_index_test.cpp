@@ -238,12 +238,10 @@ protected:
             const char* name;
             std::function<std::unique_ptr<SearchResult>()> search;
         } sources[] = {
-            {"as the program searches", [&] { return index.Search(condition); }},
-            {"walked newest first", [&] { return index.Search(condition, {}, {.FewCandidates = 0, .WalkRows = 1000}); }},
+            {"walked newest first", [&] { return index.Search(condition); }},
             {"walk out of budget at once: the trigram index answers",
-             [&] { return index.Search(condition, {}, {.FewCandidates = 0, .WalkRows = 0}); }},
-            {"walk out of budget while paging",
-             [&] { return index.Search(condition, {}, {.FewCandidates = 0, .WalkRows = 3}); }},
+             [&] { return index.Search(condition, {}, {.WalkRows = 0}); }},
+            {"walk out of budget while paging", [&] { return index.Search(condition, {}, {.WalkRows = 3}); }},
             {"the statement's list", [&] { return std::make_unique<SearchResult>(FindMessages(cdm, condition)); }},
         };
         for (const auto& source : sources) {
@@ -443,8 +441,8 @@ TEST_F(SearchIndexTest, AResultKeepsWhatTheSearchFoundUntilTheNextSearch)
         const char* name;
         SearchLimits limits;
     } ways[] = {
-        {"answered from the trigram index", {}},
-        {"walked newest first", {.FewCandidates = 0}},
+        {"walked newest first", {}},
+        {"answered from the trigram index", {.WalkRows = 0}},
     };
     int newId = 60;
     for (const auto& way : ways) {

@@ -492,16 +492,6 @@ std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& con
     return themes;
 }
 
-bool SearchIndex::CandidatesFewerThan(const SearchCondition& condition, qint64 limit)
-{
-    const QString match = IndexMatchesExactly(condition) ? ExactQuery(condition) : CandidateQuery(condition);
-    if (match.isEmpty() || limit <= 0)
-        return false;
-    SqliteStatement count(Db(), "select count(*) from (select rowid from fts where fts match ? limit ?)");
-    count.Bind({match, limit});
-    return count.Step() && count.Int(0) < limit;
-}
-
 std::vector<FoundMessage> SearchIndex::HitsOfThemes(const SearchCondition& condition, const QVector<int>& themeIds)
 {
     std::vector<FoundMessage> hits;

@@ -55,8 +55,6 @@ public:
     // when more than walkBudget messages are walked before that many are found.
     [[nodiscard]] std::optional<QVector<int>> NewestThemes(const SearchCondition& condition, qsizetype count,
                                                            qint64 walkBudget);
-    // Whether the trigram index narrows the condition to fewer than limit candidates.
-    [[nodiscard]] bool CandidatesFewerThan(const SearchCondition& condition, qint64 limit);
     // The hits among the messages of these themes, in no order.
     [[nodiscard]] std::vector<FoundMessage> HitsOfThemes(const SearchCondition& condition,
                                                          const QVector<int>& themeIds);

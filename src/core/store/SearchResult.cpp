@@ -24,13 +24,6 @@ QVector<int> SearchResult::Themes(qsizetype count)
 {
     if (themes_.size() < count && !complete_) {
         try {
-            if (!probed_) {
-                probed_ = true;
-                if (index_->CandidatesFewerThan(condition_, limits_.FewCandidates)) {
-                    TakeFullAnswer(index_->Hits(condition_));
-                    return Themes(count);
-                }
-            }
             const std::optional<QVector<int>> walked = index_->NewestThemes(condition_, count, limits_.WalkRows);
             if (walked) {
                 Append(*walked);

@@ -12,18 +12,16 @@ namespace brevanto {
 
 class SearchIndex;
 
-// How a result from the index takes its way: a condition the trigram index narrows to fewer than
-// FewCandidates candidates (a rare word) is answered from them at once; otherwise the walk newest
-// first reads at most WalkRows rows for each request before the full answer is read instead.
+// How far a result from the index walks: at most WalkRows rows newest first for each request
+// before it reads the full answer from the trigram index instead (a rare word ends there soon).
 struct SearchLimits final {
-    qint64 FewCandidates = 2000;
-    qint64 WalkRows = 5000;
+    qint64 WalkRows = 2000;
 };
 
 // What one search found, filled only as far as it is asked: the themes in order of their newest
 // hit, and the hits among a page's themes. From the index it walks the messages newest first and
-// stops when enough themes are found; a rare word, or a walk that needs more rows than its
-// budget, takes the index's full answer instead. Asked for more themes, it walks again from the newest and keeps the
+// stops when enough themes are found; a walk that needs more rows than its budget (a rare word)
+// gives way to the index's full answer. Asked for more themes, it walks again from the newest and keeps the
 // themes it has already given in their place, so every page shows the full answer's order. What
 // it has computed stays until the result is dropped; the index is not caught up in between, so
 // later pages read the index as it stood at the search. A failure of the index's file turns it
@@ -50,7 +48,6 @@ private:
     TCDM* cdm_ = nullptr;
     SearchCondition condition_;
     SearchLimits limits_;
-    bool probed_ = false;                   // the trigram index was asked whether the word is rare
     QVector<int> themes_;                   // given so far, in order
     QSet<int> listed_;
     bool complete_ = false;                 // themes_ holds every found theme
