@@ -1,6 +1,8 @@
 // Search over a generated copy of a million messages: the index's answers for a rare word, a
 // common word and a two-word phrase up to the first page shown, the search statement over
 // MESSAGES for comparison, building the index, its size and catching up after a merge.
+// The copy and its built index are kept beside the cached copy and reused by later runs: the
+// build is timed only in a run that makes it.
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
@@ -15,16 +17,19 @@
 #include "core/store/MessageSearch.h"
 #include "core/store/MessageStore.h"
 #include "core/store/SearchIndex.h"
+#include "core/store/SearchResult.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace brevanto;
@@ -41,16 +46,49 @@ SearchCondition Words(QStringList words)
 // The search as the member sees it: the hits, the themes in order and the first page built.
 void SearchAndShow(SearchIndex& index, PageModel& model, const SearchCondition& condition)
 {
-    SearchHits hits;
-    QSet<int> listed;
-    for (const FoundMessage& found : index.Find(condition)) {
-        hits.MessageIds.insert(found.Id);
-        if (!listed.contains(found.ThemeId)) {
-            listed.insert(found.ThemeId);
-            hits.ThemeIds.append(found.ThemeId);
-        }
+    const std::unique_ptr<SearchResult> found = index.Search(condition);
+    (void)model.FillSearchResults(*found, 1, 20, PageOptions{});
+}
+
+// A session over the copy in folder.
+std::unique_ptr<Session> OpenCopy(const QString& folder, SilentUiHost& ui, SyncBoardRelay& relay)
+{
+    const QDir dir(folder);
+    auto session = std::make_unique<Session>(
+        SessionFolders{dir.filePath(QStringLiteral("BrevantoClient.ini")), folder, folder, folder}, ui, relay);
+    if (!session->Start())
+        throw std::runtime_error("cannot open the copy");
+    return session;
+}
+
+// The folder of the cached copy with its search index, built when missing and brought up to the
+// index's current format; a run works on a copy of both.
+QString CachedIndexedCopy(const bench::CopyShape& shape, SilentUiHost& ui, SyncBoardRelay& relay)
+{
+    const QString folder = bench::CachedCopy(shape) + QStringLiteral(".indexed");
+    const QDir dir(folder);
+    if (!QFile::exists(dir.filePath(QStringLiteral("search.idx")))) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        bench::CopyOfCachedCopy(shape, dir.filePath(QStringLiteral("auto.gdb")));
+        const auto session = OpenCopy(folder, ui, relay);
+        SearchIndex index(session->Data(), folder);
+        const bench::Timing build = bench::Time([&index] { index.Rebuild(); });
+        bench::Report(QStringLiteral("search_index_build_s"), build.wallMs / 1000);
     }
-    (void)model.FillSearchResults(hits, 1, 20, PageOptions{});
+    const auto session = OpenCopy(folder, ui, relay);
+    SearchIndex index(session->Data(), folder);
+    const bench::Timing catchUp = bench::Time([&index] { index.CatchUp(); });
+    bench::Report(QStringLiteral("search_index_cached_catch_up_s"), catchUp.wallMs / 1000);
+    return folder;
+}
+
+void CopyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy the cached files");
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -61,22 +99,20 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
 
     bench::CopyShape shape;
-    QTemporaryDir folder;
-    bench::CopyOfCachedCopy(shape, folder.filePath(QStringLiteral("auto.gdb")));
-
     SilentUiHost ui(SilentUiHost::Echo::BoxTexts);
     SyncBoardRelay relay;
-    Session session(SessionFolders{folder.filePath(QStringLiteral("BrevantoClient.ini")), folder.path(),
-                                   folder.path(), folder.path()},
-                    ui, relay);
-    if (!session.Start())
-        return 1;
-    TCDM& cdm = session.Data();
+    QTemporaryDir folder;
+    {
+        const QDir cached(CachedIndexedCopy(shape, ui, relay));
+        for (const QString& name : {QStringLiteral("auto.gdb"), QStringLiteral("search.idx")})
+            CopyFile(cached.filePath(name), folder.filePath(name));
+    }
+    const auto session = OpenCopy(folder.path(), ui, relay);
+    TCDM& cdm = session->Data();
 
     SearchIndex index(cdm, folder.path());
-    const bench::Timing build = bench::Time([&index] { index.Rebuild(); });
-    bench::Report(QStringLiteral("search_index_build_s"), build.wallMs / 1000);
-    index.CatchUp();
+    const bench::Timing catchUp = bench::Time([&index] { index.CatchUp(); });
+    bench::Report(QStringLiteral("search_index_open_s"), catchUp.wallMs / 1000);
     qint64 bytes = 0;
     for (const QString& suffix : {QString(), QStringLiteral("-wal")})
         bytes += QFileInfo(index.FilePath() + suffix).size();

@@ -50,7 +50,8 @@ TEST(PageModel, FilledFromThemesSearchHitsAndASingleTheme)
     PageModel model(db.store);
     int resets = 0;
     QObject::connect(&model, &PageModel::Reset, &model, [&resets] { ++resets; });
-    const SearchHits hits{{20, 1}, {3, 11}};
+    // Theme 20 holds the newest hit (20), theme 1 an older one (3).
+    SearchResult found({{20, 20}, {3, 1}});
 
     enum class Fill { Themes, Search, Theme };
     const struct {
@@ -70,9 +71,9 @@ TEST(PageModel, FilledFromThemesSearchHitsAndASingleTheme)
         {"second page of themes", Fill::Themes, 2, 2, PageKind::Themes, {20}, QStringLiteral("20 |"), {}, false, false},
         {"beyond the last page", Fill::Themes, 3, 2, PageKind::Themes, {}, QString(), {}, false, false},
         {"first page of hits, in the hits' order", Fill::Search, 1, 1, PageKind::SearchResults, {20},
-         QStringLiteral("20 |"), {3, 11}, true, false},
+         QStringLiteral("20 |"), {20}, true, false},
         {"second page of hits", Fill::Search, 2, 1, PageKind::SearchResults, {1}, QStringLiteral("1(2(3(5)) 4) |"),
-         {3, 11}, false, true},
+         {3}, false, true},
         {"one theme", Fill::Theme, 10, 0, PageKind::SingleTheme, {10}, QStringLiteral("10(11) |"), {}, false, false},
         {"a theme not in the copy", Fill::Theme, 555, 0, PageKind::SingleTheme, {555}, QString(), {}, false, false},
     };
@@ -83,7 +84,7 @@ TEST(PageModel, FilledFromThemesSearchHitsAndASingleTheme)
         if (c.fill == Fill::Themes)
             model.FillThemes(c.pageOrTheme, c.perPage, false, PageOptions{});
         else if (c.fill == Fill::Search)
-            slice = model.FillSearchResults(hits, c.pageOrTheme, c.perPage, PageOptions{});
+            slice = model.FillSearchResults(found, c.pageOrTheme, c.perPage, PageOptions{});
         else
             model.FillTheme(c.pageOrTheme, PageOptions{});
         EXPECT_EQ(resets, resetsBefore + 1);

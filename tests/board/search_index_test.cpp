@@ -1,8 +1,11 @@
 #include "BoardFixture.h"
 
+#include "core/board/PageModel.h"
 #include "core/board/SearchRequest.h"
 #include "core/store/SearchIndex.h"
+#include "core/store/SearchResult.h"
 #include "core/store/SqlQuery.h"
+#include "core/store/SqliteDb.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <memory>
 
 using namespace brevanto;
 using namespace brevanto::test;
@@ -148,16 +153,26 @@ protected:
         return found;
     }
 
-    // Ids in order, messages of one date in id order: equal dates may come in any order.
-    [[nodiscard]] std::vector<std::pair<qint64, int>> Canonical(const std::vector<FoundMessage>& found)
+    [[nodiscard]] QHash<int, qint64> Dates()
     {
         QHash<int, qint64> dates;
         SqlQuery query(cdm.idMain);
         query.SetSQL(QStringLiteral("select id, message_date from messages"));
         query.Open();
-        for (; !query.Eof(); query.Next())
-            dates.insert(query.Field(0).toInt(), query.Field(1).toDateTime().toMSecsSinceEpoch());
+        // A message without a date comes after every dated one, newest first.
+        for (; !query.Eof(); query.Next()) {
+            dates.insert(query.Field(0).toInt(), query.Field(1).isNull()
+                                                     ? std::numeric_limits<qint64>::min() + 1
+                                                     : query.Field(1).toDateTime().toMSecsSinceEpoch());
+        }
         query.Close();
+        return dates;
+    }
+
+    // Ids in order, messages of one date in id order: equal dates may come in any order.
+    [[nodiscard]] std::vector<std::pair<qint64, int>> Canonical(const std::vector<FoundMessage>& found)
+    {
+        const QHash<int, qint64> dates = Dates();
         std::vector<std::pair<qint64, int>> rows;
         for (const FoundMessage& f : found)
             rows.emplace_back(-dates.value(f.Id), f.Id);
@@ -185,8 +200,73 @@ protected:
                 themes.insert(f.Id, f.ThemeId);
             for (const FoundMessage& f : indexed)
                 EXPECT_EQ(f.ThemeId, themes.value(f.Id, -1)) << f.Id;
+            ExpectSamePages(values, reference);
         }
         EXPECT_GE(answered, 15) << "the phrases must find something";
+    }
+
+    // Every page of a result filled as the pages ask shows the themes of the full answer in its
+    // order (themes whose newest hits share a date in any order) and draws exactly its hits among
+    // them, the older-page command enabled while themes follow.
+    void ExpectSamePages(const SearchDialogValues& values, const std::vector<FoundMessage>& reference)
+    {
+        const QHash<int, qint64> dates = Dates();
+        QVector<int> themes;
+        QHash<int, QSet<int>> hits;
+        for (const FoundMessage& f : reference) {
+            if (!hits.contains(f.ThemeId))
+                themes.append(f.ThemeId);
+            hits[f.ThemeId].insert(f.Id);
+        }
+        // A theme's place: the date of its newest hit, newest first; ties in theme order.
+        const auto canonical = [&dates, &hits](QVector<int> page) {
+            std::vector<std::pair<qint64, int>> keyed;
+            for (int theme : page) {
+                qint64 newest = std::numeric_limits<qint64>::min();
+                for (int id : hits.value(theme))
+                    newest = std::max(newest, dates.value(id));
+                keyed.emplace_back(-newest, theme);
+            }
+            EXPECT_TRUE(std::is_sorted(keyed.begin(), keyed.end(),
+                                       [](const auto& a, const auto& b) { return a.first < b.first; }))
+                << "not in order of the newest hit";
+            std::sort(keyed.begin(), keyed.end());
+            return keyed;
+        };
+        const SearchCondition condition = *SearchConditionFor(values);
+        const struct {
+            const char* name;
+            std::function<std::unique_ptr<SearchResult>()> search;
+        } sources[] = {
+            {"walked newest first", [&] { return index.Search(condition); }},
+            {"walk out of budget at once: the trigram index answers",
+             [&] { return index.Search(condition, {}, {.WalkRows = 0}); }},
+            {"walk out of budget while paging", [&] { return index.Search(condition, {}, {.WalkRows = 3}); }},
+            {"the statement's list", [&] { return std::make_unique<SearchResult>(FindMessages(cdm, condition)); }},
+        };
+        for (const auto& source : sources) {
+            SCOPED_TRACE(source.name);
+            for (const int perPage : {1, 2}) {
+                SCOPED_TRACE(perPage);
+                const std::unique_ptr<SearchResult> found = source.search();
+                QVector<int> shown;
+                for (int page = 1;; ++page) {
+                    SCOPED_TRACE(page);
+                    const SearchPageSlice slice = model.FillSearchResults(*found, page, perPage, PageOptions{});
+                    const QVector<int> expected = themes.mid((page - 1) * perPage, perPage);
+                    EXPECT_EQ(canonical(slice.ThemeIds), canonical(expected));
+                    QSet<int> drawn;
+                    for (int theme : slice.ThemeIds)
+                        drawn.unite(hits.value(theme));
+                    EXPECT_EQ(model.FoundMessageIds(), drawn);
+                    EXPECT_EQ(slice.OlderPageEnabled, page * perPage < themes.size());
+                    shown += slice.ThemeIds;
+                    if (!slice.OlderPageEnabled || page > themes.size())
+                        break;
+                }
+                EXPECT_EQ(canonical(shown), canonical(themes));
+            }
+        }
     }
 
     [[nodiscard]] int Found(const QString& word)
@@ -197,6 +277,8 @@ protected:
     TempDatabase database;
     TCDM cdm;
     SearchIndex index{cdm, database.Folder()};
+    BoardStore store{cdm};
+    PageModel model{store};
 };
 
 } // namespace
@@ -212,6 +294,14 @@ TEST_F(SearchIndexTest, AnswersAsTheStatementThroughEveryKindOfChange)
          [this] {
              Insert({{20, 20, QStringLiteral("Пётр"), 5, QStringLiteral("Новые шины"), QStringLiteral("ШИНЫ и ёлка")},
                        {21, 20, QStringLiteral("Иван"), 4, QStringLiteral("ответ"), QStringLiteral("a_c 50% ab")}});
+         }},
+        {"a message without a date",
+         [this] {
+             ExecParams(cdm,
+                        QStringLiteral("insert into messages (id, parent_id, theme_id, author, subj, text, is_answer,"
+                                       " readed) values (50, 0, 50, :a, :s, :t, 'F', 'F')"),
+                        {QStringLiteral("Нина"), QStringLiteral("без даты"), QStringLiteral("шины и ёлка, 50% a_c")},
+                        true);
          }},
         {"a change record",
          [this] {
@@ -309,5 +399,69 @@ TEST_F(SearchIndexTest, AnIndexJustBuiltAnswersWithoutBuildingAgain)
         SCOPED_TRACE(word);
         (void)fresh.Find(*SearchConditionFor({QString::fromUtf8(word), {}, false}), counting);
         EXPECT_EQ(rebuilds, 1);
+    }
+}
+
+TEST_F(SearchIndexTest, AnIndexOfThePreviousFormatGetsItsIndexesInPlaceWithoutARebuild)
+{
+    {
+        SearchIndex built(cdm, database.Folder());
+        built.Rebuild();
+    }
+    {
+        // The previous format had no indexes on docs; the mark would not survive a rebuild.
+        SqliteDb old(index.FilePath());
+        old.Exec("drop index docs_date; drop index docs_theme; update meta set value = '1' where key = 'format';"
+                 " insert into meta (key, value) values ('mark', 'kept')");
+    }
+    std::vector<std::pair<qint64, qint64>> reports;
+    const SearchDialogValues values{QStringLiteral("шины"), {}, false};
+    (void)index.Search(*SearchConditionFor(values),
+                       [&reports](qint64 done, qint64 total) { reports.emplace_back(done, total); });
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>(2, 2))) << "the two indexes made";
+    for (const auto& report : reports)
+        EXPECT_NE(report.second, 13) << "rows copied: a rebuild";
+    SqliteDb file(index.FilePath());
+    const auto value = [&file](const char* sql) {
+        SqliteStatement statement(file, sql);
+        return statement.Step() ? statement.Text(0) : QString();
+    };
+    EXPECT_EQ(value("select value from meta where key = 'mark'"), QStringLiteral("kept"));
+    EXPECT_EQ(value("select value from meta where key = 'format'"), QStringLiteral("2"));
+    EXPECT_EQ(value("select count(*) from sqlite_master where type = 'index' and name in ('docs_date', 'docs_theme')"),
+              QStringLiteral("2"));
+    ExpectSamePages(values, Reference(values));
+}
+
+TEST_F(SearchIndexTest, AResultKeepsWhatTheSearchFoundUntilTheNextSearch)
+{
+    const SearchCondition condition = *SearchConditionFor({QStringLiteral("шины"), {}, false});
+    const struct {
+        const char* name;
+        SearchLimits limits;
+    } ways[] = {
+        {"walked newest first", {}},
+        {"answered from the trigram index", {.WalkRows = 0}},
+    };
+    int newId = 60;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::unique_ptr<SearchResult> found = index.Search(condition, {}, way.limits);
+        const QVector<int> firstThemes = model.FillSearchResults(*found, 1, 1, PageOptions{}).ThemeIds;
+        const QSet<int> firstHits = model.FoundMessageIds();
+        const QVector<int> secondThemes = model.FillSearchResults(*found, 2, 1, PageOptions{}).ThemeIds;
+        ASSERT_FALSE(firstHits.isEmpty());
+        // A new theme and a reply in the first page's theme a minute older, both newer than every hit.
+        const int theme = newId;
+        Insert({{newId, newId, QStringLiteral("Нина"), 0, QStringLiteral("новая"), QStringLiteral("шины")},
+                {newId + 1, firstThemes[0], QStringLiteral("Нина"), 1, QStringLiteral("ответ"), QStringLiteral("шины")}});
+        newId += 2;
+        EXPECT_EQ(model.FillSearchResults(*found, 1, 1, PageOptions{}).ThemeIds, firstThemes) << "the page rebuilt";
+        EXPECT_EQ(model.FoundMessageIds(), firstHits);
+        EXPECT_EQ(model.FillSearchResults(*found, 2, 1, PageOptions{}).ThemeIds, secondThemes) << "the next page";
+        const std::unique_ptr<SearchResult> again = index.Search(condition, {}, way.limits);
+        EXPECT_EQ(model.FillSearchResults(*again, 1, 1, PageOptions{}).ThemeIds, QVector<int>{theme}) << "a new search";
+        EXPECT_EQ(model.FoundMessageIds(), QSet<int>{theme});
     }
 }

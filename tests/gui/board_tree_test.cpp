@@ -135,7 +135,7 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
 
     settings.ThemePerPage = 1;
     window->WindowActivity().Set(Activity::SearchResults);
-    Page().SetSearchHits({{10, 1}, {2}});
+    Page().SetSearchResult(std::make_unique<SearchResult>(std::vector<FoundMessage>{{10, 10}, {2, 1}}));
     Page().BuildPage(0);
     EXPECT_EQ(Page().PageThemes(), QVector<int>{10});
     EXPECT_TRUE(Actions().aNavigationPreviousPage->isEnabled());

@@ -1,5 +1,7 @@
 #include "core/board/PageModel.h"
 
+#include <algorithm>
+
 #include "core/board/BoardStore.h"
 
 #include <utility>
@@ -19,11 +21,13 @@ void PageModel::FillThemes(int page, int themesPerPage, bool sortByLastMessage, 
     Fill(PageKind::Themes, store_.PageThemeIds(PageRowRange(page, themesPerPage), sortByLastMessage), options);
 }
 
-SearchPageSlice PageModel::FillSearchResults(const SearchHits& hits, int page, int themesPerPage,
-                                             PageOptions options)
+SearchPageSlice PageModel::FillSearchResults(SearchResult& found, int page, int themesPerPage, PageOptions options)
 {
-    SearchPageSlice slice = SliceSearchPage(hits.ThemeIds, page, themesPerPage);
-    foundMessageIds_ = hits.MessageIds;
+    // One theme past the page tells whether an older page exists.
+    const qint64 wanted = std::max<qint64>(0, (static_cast<qint64>(page) - 1) * themesPerPage)
+        + std::max(themesPerPage, 0) + 1;
+    SearchPageSlice slice = SliceSearchPage(found.Themes(static_cast<qsizetype>(wanted)), page, themesPerPage);
+    foundMessageIds_ = found.HitsIn(slice.ThemeIds);
     Fill(PageKind::SearchResults, slice.ThemeIds, options);
     return slice;
 }

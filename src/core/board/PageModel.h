@@ -3,6 +3,7 @@
 #include "core/board/MessageRef.h"
 #include "core/board/PageMath.h"
 #include "core/board/PageTree.h"
+#include "core/store/SearchResult.h"
 
 #include <QHash>
 #include <QObject>
@@ -22,12 +23,6 @@ enum class PageKind {
     SingleTheme,    // one theme on its own
 };
 
-// What a search found: the themes in the order shown and the messages to highlight.
-struct SearchHits final {
-    QVector<int> ThemeIds;
-    QSet<int> MessageIds;
-};
-
 // The one model of the board's page: its lines with their records, however the page was
 // filled. Changes to a line's record go through here (and to the store); views re-render
 // the line named by LineChanged and rebuild everything on Reset. Expansion is the view's.
@@ -45,15 +40,16 @@ public:
 
     // The given page of the forum's themes.
     void FillThemes(int page, int themesPerPage, bool sortByLastMessage, PageOptions options);
-    // The given page of the search hits; returns which page commands apply.
-    SearchPageSlice FillSearchResults(const SearchHits& hits, int page, int themesPerPage, PageOptions options);
+    // The given page of what a search found, asking it only for the themes up to that page and
+    // one more; returns which page commands apply.
+    SearchPageSlice FillSearchResults(SearchResult& found, int page, int themesPerPage, PageOptions options);
     // One theme; nothing when it is not in the local copy.
     void FillTheme(int themeId, PageOptions options);
 
     [[nodiscard]] PageKind Kind() const { return kind_; }
     [[nodiscard]] const QVector<int>& Themes() const { return themes_; }
     [[nodiscard]] const std::vector<PageLine>& Lines() const { return lines_; }
-    // The messages a search result page highlights.
+    // The messages a search result page highlights: the hits among its themes.
     [[nodiscard]] const QSet<int>& FoundMessageIds() const { return foundMessageIds_; }
 
     [[nodiscard]] const RTreeNodeRecord* Record(int id) const;

@@ -20,7 +20,9 @@ namespace brevanto {
 namespace {
 
 const QString kFileName = QStringLiteral("search.idx");
-const QString kFormat = QStringLiteral("1");
+const QString kFormat = QStringLiteral("2");
+// The format before the docs were indexed by date and theme; brought up to date in place.
+const QString kPreviousFormat = QStringLiteral("1");
 constexpr qint64 kProgressStep = 2000;
 constexpr qsizetype kTrigram = 3;
 
@@ -32,6 +34,19 @@ void CreateSchema(SqliteDb& db)
             "create virtual table fts using fts5(subj, text, content='docs', content_rowid='id',"
             " tokenize='trigram');"
             "create table pending (id integer primary key);");
+}
+
+// The walk newest first reads docs by date (a message without a date after every dated one, as
+// the database orders them descending); a page's hits are read by theme.
+const char* const kDocIndexes[] = {
+    "create index if not exists docs_date on docs (date)",
+    "create index if not exists docs_theme on docs (theme_id)",
+};
+
+void CreateDocIndexes(SqliteDb& db)
+{
+    for (const char* sql : kDocIndexes)
+        db.Exec(sql);
 }
 
 QVariant TextOrNull(const QVariant& value)
@@ -133,6 +148,32 @@ bool AllWordsIn(const QString& text, const SearchCondition& condition)
                        [&folded](const QString& word) { return ContainsFolded(folded, word); });
 }
 
+// Whether the row's subject (column subj) or text (the next column) holds every word.
+bool RowMatches(const SqliteStatement& row, int subj, const SearchCondition& condition)
+{
+    const int text = subj + 1;
+    if (!row.IsNull(text) && AllWordsIn(row.Text(text), condition))
+        return true;
+    return !row.IsNull(subj) && AllWordsIn(row.Text(subj), condition);
+}
+
+// The nick's test on docs, and its value, when the condition names one.
+QString NickFilter(const SearchCondition& condition, QVariantList& values)
+{
+    if (!condition.Nick)
+        return {};
+    values << PadTrimmed(*condition.Nick);
+    return QStringLiteral("rtrim(author, ' ') = ?");
+}
+
+bool Encodable(const SearchCondition& condition)
+{
+    bool encodable = !condition.Nick || win1251::Unencodable(*condition.Nick).isEmpty();
+    for (const QString& word : condition.Words)
+        encodable = encodable && win1251::Unencodable(word).isEmpty();
+    return encodable;
+}
+
 struct Hit final {
     std::optional<qint64> Date;
     FoundMessage Message;
@@ -181,24 +222,35 @@ void SearchIndex::Close()
 std::vector<FoundMessage> SearchIndex::Find(const SearchCondition& condition, const IndexProgress& progress)
 {
     // A word the code page cannot hold fails as the statement fails.
-    bool encodable = !condition.Nick || win1251::Unencodable(*condition.Nick).isEmpty();
-    for (const QString& word : condition.Words)
-        encodable = encodable && win1251::Unencodable(word).isEmpty();
-    if (!encodable)
+    if (!Encodable(condition))
         return FindMessages(cdm_, condition);
     try {
         Ready(progress);
-        return Answer(condition);
+        return Hits(condition);
     } catch (const SqliteError&) {
         try {
             Rebuild(progress);
-            return Answer(condition);
+            return Hits(condition);
         } catch (const SqliteError&) {
             // The index cannot be kept here (a full disk, a read-only folder): ask the database.
             Close();
             return FindMessages(cdm_, condition);
         }
     }
+}
+
+std::unique_ptr<SearchResult> SearchIndex::Search(const SearchCondition& condition, const IndexProgress& progress,
+                                                  SearchLimits limits)
+{
+    if (!Encodable(condition))
+        return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
+    try {
+        CatchUp(progress);
+    } catch (const SqliteError&) {
+        Close();
+        return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
+    }
+    return std::make_unique<SearchResult>(*this, cdm_, condition, limits);
 }
 
 void SearchIndex::CatchUp(const IndexProgress& progress)
@@ -210,7 +262,14 @@ void SearchIndex::CatchUp(const IndexProgress& progress)
     }
 }
 
-bool SearchIndex::Usable()
+SqliteDb& SearchIndex::Db()
+{
+    if (!db_)
+        throw SqliteError(QStringLiteral("Поисковый индекс закрыт: ") + FilePath());
+    return *db_;
+}
+
+bool SearchIndex::Usable(const IndexProgress& progress)
 {
     if (!db_) {
         if (!QFile::exists(FilePath()))
@@ -223,19 +282,45 @@ bool SearchIndex::Usable()
         meta.Bind({QString::fromLatin1(key)});
         return meta.Step() ? meta.Text(0) : QString();
     };
-    if (value("format") != kFormat || value("stamp") != log_.Stamp())
+    const QString format = value("format");
+    if ((format != kFormat && format != kPreviousFormat) || value("stamp") != log_.Stamp())
         return false;
     bool parsed = false;
     const qint64 applied = value("last_seq").toLongLong(&parsed);
     // A database put back from an older copy has a log that ends before what was applied.
-    return parsed && applied <= log_.LastSeq();
+    if (!parsed || applied > log_.LastSeq())
+        return false;
+    if (format == kPreviousFormat)
+        Migrate(progress);
+    return true;
+}
+
+void SearchIndex::Migrate(const IndexProgress& progress)
+{
+    // Indexing the rows in place takes seconds on a large copy; rebuilding would take minutes.
+    const qint64 total = std::size(kDocIndexes);
+    qint64 done = 0;
+    if (progress) {
+        db_->SetProgressHandler([&progress, &done, total] { progress(done, total); });
+        progress(done, total);
+    }
+    const auto quiet = qScopeGuard([this] { db_->SetProgressHandler({}); });
+    db_->Exec("begin");
+    for (const char* sql : kDocIndexes) {
+        db_->Exec(sql);
+        ++done;
+    }
+    SqliteStatement(*db_, "update meta set value = ? where key = 'format'").Bind({kFormat}).Run();
+    db_->Exec("commit");
+    if (progress)
+        progress(done, total);
 }
 
 void SearchIndex::Ready(const IndexProgress& progress)
 {
     // Only work of our own is in the transaction when none was open on entry.
     const bool ownTransaction = !cdm_.itMain.InTransaction();
-    if (log_.Ensure() || !Usable()) {
+    if (log_.Ensure() || !Usable(progress)) {
         Rebuild(progress);
         return;
     }
@@ -359,6 +444,7 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
             if (progress)
                 progress(done, total);
         }
+        CreateDocIndexes(db);
         SqliteStatement meta(db, "insert into meta (key, value) values (?, ?)");
         meta.Bind({QStringLiteral("format"), kFormat}).Run();
         meta.Bind({QStringLiteral("stamp"), log_.Stamp()}).Run();
@@ -377,7 +463,62 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
     checkedThisRun_ = true;
 }
 
-std::vector<FoundMessage> SearchIndex::Answer(const SearchCondition& condition)
+std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& condition, qsizetype count,
+                                                      qint64 walkBudget)
+{
+    QVector<int> themes;
+    if (count <= 0)
+        return themes;
+    // The nick is compared here, so that every row walked counts against the budget.
+    const std::optional<QString> nick =
+        condition.Nick ? std::optional<QString>(PadTrimmed(*condition.Nick)) : std::nullopt;
+    SqliteStatement rows(Db(), "select theme_id, author, subj, text from docs order by date desc, id desc");
+    QSet<int> listed;
+    qint64 walked = 0;
+    while (themes.size() < count && rows.Step()) {
+        if (++walked > walkBudget)
+            return std::nullopt;
+        // A theme listed already keeps its place: its older hits change nothing.
+        const int theme = static_cast<int>(rows.Int(0));
+        if (listed.contains(theme))
+            continue;
+        if (nick && (rows.IsNull(1) || PadTrimmed(rows.Text(1)) != *nick))
+            continue;
+        if (!RowMatches(rows, 2, condition))
+            continue;
+        listed.insert(theme);
+        themes.append(theme);
+    }
+    return themes;
+}
+
+std::vector<FoundMessage> SearchIndex::HitsOfThemes(const SearchCondition& condition, const QVector<int>& themeIds)
+{
+    std::vector<FoundMessage> hits;
+    if (themeIds.isEmpty())
+        return hits;
+    QVariantList values;
+    QStringList marks;
+    for (int theme : themeIds) {
+        values << theme;
+        marks << QStringLiteral("?");
+    }
+    QString sql = QStringLiteral("select id, theme_id, subj, text from docs where theme_id in (")
+        + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    const QString nick = NickFilter(condition, values);
+    if (!nick.isEmpty())
+        sql += QStringLiteral(" and ") + nick;
+    const QByteArray statement = sql.toUtf8();
+    SqliteStatement rows(Db(), statement.constData());
+    rows.Bind(values);
+    while (rows.Step()) {
+        if (RowMatches(rows, 2, condition))
+            hits.push_back({static_cast<int>(rows.Int(0)), static_cast<int>(rows.Int(1))});
+    }
+    return hits;
+}
+
+std::vector<FoundMessage> SearchIndex::Hits(const SearchCondition& condition)
 {
     const bool exact = IndexMatchesExactly(condition);
     const QString match = exact ? ExactQuery(condition) : CandidateQuery(condition);
@@ -389,14 +530,13 @@ std::vector<FoundMessage> SearchIndex::Answer(const SearchCondition& condition)
         filters << QStringLiteral("id in (select rowid from fts where fts match ?)");
         values << match;
     }
-    if (condition.Nick) {
-        filters << QStringLiteral("rtrim(author, ' ') = ?");
-        values << PadTrimmed(*condition.Nick);
-    }
+    const QString nick = NickFilter(condition, values);
+    if (!nick.isEmpty())
+        filters << nick;
     if (!filters.isEmpty())
         sql += QStringLiteral(" where ") + filters.join(QStringLiteral(" and "));
     const QByteArray statement = sql.toUtf8();
-    SqliteStatement candidates(*db_, statement.constData());
+    SqliteStatement candidates(Db(), statement.constData());
     candidates.Bind(values);
     std::vector<Hit> hits;
     while (candidates.Step()) {
@@ -405,9 +545,7 @@ std::vector<FoundMessage> SearchIndex::Answer(const SearchCondition& condition)
                             {static_cast<int>(candidates.Int(0)), static_cast<int>(candidates.Int(1))}});
             continue;
         }
-        const bool textHit = !candidates.IsNull(4) && AllWordsIn(candidates.Text(4), condition);
-        const bool subjHit = !textHit && !candidates.IsNull(3) && AllWordsIn(candidates.Text(3), condition);
-        if (!textHit && !subjHit)
+        if (!RowMatches(candidates, 3, condition))
             continue;
         Hit hit;
         if (!candidates.IsNull(2))

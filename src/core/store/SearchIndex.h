@@ -2,18 +2,22 @@
 
 #include "core/store/MessageSearch.h"
 #include "core/store/SearchChangeLog.h"
+#include "core/store/SearchResult.h"
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace brevanto {
 
 class SqliteDb;
 class TCDM;
 
-// How far a rebuild of the index has come: rows copied and rows in all.
+// How far a rebuild of the index has come: rows copied and rows in all (for a file of an older
+// format brought up to date in place: steps done and steps in all).
 using IndexProgress = std::function<void(qint64 done, qint64 total)>;
 
 // A full-text index of the local copy's messages in a file of its own beside the database
@@ -23,7 +27,8 @@ using IndexProgress = std::function<void(qint64 done, qint64 total)>;
 // words before they count. Before answering it catches up from the database's change log and
 // notes the last entry applied in the same step; a rolled-back change is read again. A file
 // that is missing, damaged, from another database or behind the log is rebuilt from the
-// database. It holds nothing that is not in the copy.
+// database; one of the previous format gets the indexes it lacks in place. It holds nothing
+// that is not in the copy.
 class SearchIndex final {
 public:
     SearchIndex(TCDM& cdm, QString folder);
@@ -33,6 +38,10 @@ public:
 
     // The messages found, newest first; rebuilds first when it has to, reporting progress.
     [[nodiscard]] std::vector<FoundMessage> Find(const SearchCondition& condition, const IndexProgress& progress = {});
+    // The same answer filled only as far as it is asked (see SearchResult); catches up first.
+    [[nodiscard]] std::unique_ptr<SearchResult> Search(const SearchCondition& condition,
+                                                       const IndexProgress& progress = {},
+                                                       SearchLimits limits = {});
     // Brings the index up to date (building it when it has to); nothing else.
     void CatchUp(const IndexProgress& progress = {});
     // Builds the file anew from the database.
@@ -40,12 +49,25 @@ public:
 
     [[nodiscard]] QString FilePath() const;
 
+    // What a SearchResult asks of the index as it stands, without catching up; each throws
+    // SqliteError when the file fails.
+    // The first count distinct themes of the hits, walking the messages newest first; nullopt
+    // when more than walkBudget messages are walked before that many are found.
+    [[nodiscard]] std::optional<QVector<int>> NewestThemes(const SearchCondition& condition, qsizetype count,
+                                                           qint64 walkBudget);
+    // The hits among the messages of these themes, in no order.
+    [[nodiscard]] std::vector<FoundMessage> HitsOfThemes(const SearchCondition& condition,
+                                                         const QVector<int>& themeIds);
+    // Every hit, newest first.
+    [[nodiscard]] std::vector<FoundMessage> Hits(const SearchCondition& condition);
+
 private:
     void Ready(const IndexProgress& progress);
-    [[nodiscard]] bool Usable();
+    [[nodiscard]] bool Usable(const IndexProgress& progress);
+    void Migrate(const IndexProgress& progress);
+    [[nodiscard]] SqliteDb& Db();
     void Apply(const std::vector<int>& ids);
     void Close();
-    [[nodiscard]] std::vector<FoundMessage> Answer(const SearchCondition& condition);
     void TransactionEnded(bool committed);
 
     TCDM& cdm_;

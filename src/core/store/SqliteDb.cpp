@@ -22,6 +22,23 @@ SqliteDb::~SqliteDb()
     sqlite3_close_v2(db_);
 }
 
+void SqliteDb::SetProgressHandler(std::function<void()> tick)
+{
+    tick_ = std::move(tick);
+    if (!tick_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    constexpr int kInstructions = 1000000;
+    sqlite3_progress_handler(
+        db_, kInstructions,
+        [](void* self) {
+            static_cast<SqliteDb*>(self)->tick_();
+            return 0;
+        },
+        this);
+}
+
 void SqliteDb::Exec(const char* sql)
 {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,11 +32,14 @@ public:
 
     // Runs statements without parameters or rows.
     void Exec(const char* sql);
+    // Called now and then while a long statement runs (an empty one: no longer called).
+    void SetProgressHandler(std::function<void()> tick);
     [[nodiscard]] sqlite3* Handle() const { return db_; }
     [[noreturn]] void Fail(const char* what) const;
 
 private:
     sqlite3* db_ = nullptr;
+    std::function<void()> tick_;
 };
 
 // A prepared statement; Step() returns true while there is a row.

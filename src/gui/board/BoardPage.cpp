@@ -71,7 +71,7 @@ void BoardPage::Fill(bool recount)
 {
     if (activity_.Current() == Activity::SearchResults) {
         const SearchPageSlice slice =
-            model_.FillSearchResults(hits_, currentPage_, settings_.ThemePerPage, Options());
+            model_.FillSearchResults(*found_, currentPage_, settings_.ThemePerPage, Options());
         actions_.Enable(actions_.aNavigationPreviousPage, slice.OlderPageEnabled);
         actions_.Enable(actions_.aNavigationNextPage, slice.NewerPageEnabled);
     } else {

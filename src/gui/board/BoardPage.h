@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QVector>
 
+#include <memory>
+
 class QLineEdit;
 class QProgressBar;
 
@@ -32,8 +34,9 @@ public:
     void SetPage(int page);
     void GoToPage(int page);
     void ShowSingleTheme(int themeId);
-    // What the search found; shown while the activity is the search results.
-    void SetSearchHits(SearchHits hits) { hits_ = std::move(hits); }
+    // What the search found; shown while the activity is the search results. Pages already
+    // shown are drawn again from what it computed for them.
+    void SetSearchResult(std::unique_ptr<SearchResult> found) { found_ = std::move(found); }
 
     [[nodiscard]] const QVector<int>& PageThemes() const { return model_.Themes(); }
     [[nodiscard]] int CurrentPage() const { return currentPage_; }
@@ -54,7 +57,7 @@ private:
     QProgressBar* pbUpdateStatus_;
     BoardActions& actions_;
     UnreadCounter& counter_;
-    SearchHits hits_;
+    std::unique_ptr<SearchResult> found_ = std::make_unique<SearchResult>();
     int currentPage_ = 1;
 };
 

@@ -26,6 +26,7 @@
 #include "gui/news/NewsCommand.h"
 #include "gui/search/SearchCommand.h"
 #include "core/store/SearchIndex.h"
+#include "core/store/SearchResult.h"
 #include "core/session/Session.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
@@ -141,13 +142,13 @@ void BoardView::ConnectCommandEnabling()
     connect(counter_, &UnreadCounter::Counted, this, apply);
 }
 
-std::vector<FoundMessage> BoardView::FindInIndex(const SearchCondition& condition)
+std::unique_ptr<SearchResult> BoardView::FindInIndex(const SearchCondition& condition)
 {
     // A rebuild of the index shows its progress; clicks and keys wait for it.
     QProgressBar* bar = window_.sbMain()->ProgressBar();
     const auto reset = qScopeGuard([bar] { bar->setValue(0); });
     UiHost& ui = window_.Ui();
-    return searchIndex_->Find(condition, [bar, &ui](qint64 done, qint64 total) {
+    return searchIndex_->Search(condition, [bar, &ui](qint64 done, qint64 total) {
         bar->setMaximum(1000);
         bar->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
         ui.ProcessEvents(true);

@@ -31,6 +31,7 @@ class PageModel;
 class RefreshCommands;
 class SearchCommand;
 class SearchIndex;
+class SearchResult;
 class SelectionReading;
 class SyncEngine;
 class TfmMain;
@@ -97,7 +98,7 @@ private:
     void CreateMenus();
     void ConnectSync();
     void ConnectCommandEnabling();
-    [[nodiscard]] std::vector<FoundMessage> FindInIndex(const SearchCondition& condition);
+    [[nodiscard]] std::unique_ptr<SearchResult> FindInIndex(const SearchCondition& condition);
 
     TfmMain& window_;
     std::unique_ptr<BoardStore> store_;

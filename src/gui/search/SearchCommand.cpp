@@ -53,26 +53,17 @@ void SearchCommand::Search()
     if (!condition)
         return;
     activity_.Set(Activity::SearchResults);
-    SearchHits hits;
-    {
-        ui_.SetBusyCursor(true);
-        const auto idle = qScopeGuard([this] { ui_.SetBusyCursor(false); });
-        try {
-            QSet<int> listed;
-            for (const FoundMessage& found : finder_(*condition)) {
-                hits.MessageIds.insert(found.Id);
-                if (!listed.contains(found.ThemeId)) {
-                    listed.insert(found.ThemeId);
-                    hits.ThemeIds.append(found.ThemeId);
-                }
-            }
-        } catch (const Error& error) {
-            // The results stay empty; the member returns with the same command.
-            ui_.ShowError(ErrorText(error));
-        }
+    ui_.SetBusyCursor(true);
+    const auto idle = qScopeGuard([this] { ui_.SetBusyCursor(false); });
+    try {
+        page_.SetSearchResult(finder_(*condition));
+        page_.SetPage(1);
+    } catch (const Error& error) {
+        // The results stay empty; the member returns with the same command.
+        ui_.ShowError(ErrorText(error));
+        page_.SetSearchResult(std::make_unique<SearchResult>());
+        page_.SetPage(1);
     }
-    page_.SetSearchHits(std::move(hits));
-    page_.SetPage(1);
 }
 
 void SearchCommand::Return()
