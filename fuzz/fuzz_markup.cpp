@@ -4,8 +4,7 @@
 #include "core/board/MarkupReader.h"
 #include "core/board/MarkupWriter.h"
 #include "core/board/RichDocument.h"
-
-#include <QStringDecoder>
+#include "core/net/ServerText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,28 +56,38 @@ void CheckContent(const RichDocument& content, bool editorMode)
     Check(!content.IsEmpty() || EditorToMarkup(content).isEmpty());
 }
 
+// Made once: the options hold no state that one input could leave for the next.
+const MarkupRenderOptions& Options(bool editorMode)
+{
+    static EchoCache cache;
+    static const auto make = [](bool editor) {
+        MarkupRenderOptions options;
+        options.LoadImages = true;
+        options.imageCache = &cache;
+        options.imagesFolder = QStringLiteral("/nonexistent-images");
+        options.pictureCheck = [](const QString& filePath, PictureDecoder) { return filePath.size() % 2 == 0; };
+        options.EditorMode = editor;
+        return options;
+    };
+    static const MarkupRenderOptions viewer = make(false);
+    static const MarkupRenderOptions editor = make(true);
+    return editorMode ? editor : viewer;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QStringDecoder decoder("windows-1251");
-    const QString text = decoder.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
-
-    EchoCache cache;
-    MarkupRenderOptions options;
-    options.LoadImages = true;
-    options.imageCache = &cache;
-    options.imagesFolder = QStringLiteral("/nonexistent-images");
-    options.pictureCheck = [](const QString& filePath, PictureDecoder) { return filePath.size() % 2 == 0; };
+    // Decoded as the program decodes a message from the server.
+    const QString text = DecodeServerText(QByteArrayView(data, static_cast<qsizetype>(size)));
 
     RichDocument content;
+    RichDocument again;
     for (const bool editorMode : {false, true}) {
-        options.EditorMode = editorMode;
+        const MarkupRenderOptions& options = Options(editorMode);
         RenderMarkup(text, content, options);
         CheckContent(content, editorMode);
-        const QString markup = EditorToMarkup(content);
-        RichDocument again;
-        RenderMarkup(markup, again, options);
+        RenderMarkup(EditorToMarkup(content), again, options);
         CheckContent(again, editorMode);
     }
     return 0;

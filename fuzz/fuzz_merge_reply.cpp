@@ -8,6 +8,7 @@
 #include "core/session/SilentUiHost.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/Connection.h"
 #include "core/store/Schema.h"
 #include "core/sync/GetNextLog.h"
 #include "core/sync/HeadlessBoard.h"
@@ -25,15 +26,22 @@ using namespace brevanto;
 
 namespace {
 
-// Everything a merge needs, made once: the scratch database is emptied now and then.
+// Everything a merge needs, made once: the scratch database is emptied now and then. It lives in
+// memory (/dev/shm when there is one) with forced writes off, so a commit does not wait for a disk.
 struct Scratch {
     Scratch()
-        : session(SessionFolders{QDir(folder.path()).filePath(QStringLiteral("BrevantoClient.ini")), folder.path(),
+        : folder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_merge_reply-XXXXXX")
+                                                            : QDir::temp().filePath(QStringLiteral("fuzz_merge_reply-XXXXXX")))
+        , session(SessionFolders{QDir(folder.path()).filePath(QStringLiteral("BrevantoClient.ini")), folder.path(),
                                  folder.path(), folder.path()},
                   ui, board, [] { return true; })
     {
         session.Settings().Host = QStringLiteral("127.0.0.1:1"); // refetches meet a closed port at once
-        CreateDatabase(QDir(folder.path()).filePath(DatabaseFileName()));
+        const QString database = QDir(folder.path()).filePath(DatabaseFileName());
+        CreateDatabase(database);
+        Connection connection;
+        connection.OpenSettingForcedWrites(database, QStringLiteral("SYSDBA"), QString(), false);
+        connection.Close();
         if (!session.Start())
             std::abort();
     }

@@ -1,5 +1,7 @@
 // Reads any bytes as a messages reply with ReplyReader. Small inputs are also read the plain way,
-// with ExtractTag on the whole text, and as a list of cursor steps; any difference aborts.
+// with ExtractTag on the whole text, and as a list of cursor steps; any difference aborts. The
+// plain reading copies the text at every step, so it is kept to inputs where a difference still
+// shows and it stays cheap.
 #include "ReplyTranscript.h"
 
 #include "core/net/ProtocolError.h"
@@ -13,7 +15,9 @@ namespace {
 
 using namespace brevanto;
 
-constexpr size_t kCompareLimit = 4096;
+constexpr size_t kCompareLimit = 1024;
+// Each step copies the whole text; a cursor fault shows within a few steps.
+constexpr qsizetype kMaxSteps = 48;
 
 void ReadAll(const QByteArray& reply)
 {
@@ -43,14 +47,14 @@ void Fail(const QByteArray& what)
     std::abort();
 }
 
-void CompareTranscripts(const QByteArray& reply)
+// Returns whether the reply held an unreadable message.
+bool CompareTranscripts(const QByteArray& reply, test::AfterUnreadable after)
 {
-    for (const auto after : {test::AfterUnreadable::Stop, test::AfterUnreadable::GoOn}) {
-        const QByteArray expected = test::NaiveReplyTranscript(reply, after);
-        const QByteArray actual = test::ReaderReplyTranscript(reply, after);
-        if (actual != expected)
-            Fail("reader differs from ExtractTag\n--- expected\n" + expected + "\n--- actual\n" + actual);
-    }
+    const QByteArray expected = test::NaiveReplyTranscript(reply, after);
+    const QByteArray actual = test::ReaderReplyTranscript(reply, after);
+    if (actual != expected)
+        Fail("reader differs from ExtractTag\n--- expected\n" + expected + "\n--- actual\n" + actual);
+    return expected.contains("\nMSG-UNREADABLE ");
 }
 
 // Input: text, a 0xFF byte, then one byte per step choosing extract or contains and a name.
@@ -61,7 +65,7 @@ void CompareSteps(const QByteArray& input)
     if (split < 0)
         return;
     std::vector<test::CursorStep> steps;
-    for (qsizetype i = split + 1; i < input.size(); ++i) {
+    for (qsizetype i = split + 1; i < input.size() && i <= split + kMaxSteps; ++i) {
         const auto byte = static_cast<unsigned char>(input[i]);
         const QByteArray& name = kNames[byte % std::size(kNames)];
         if (byte & 0x80)
@@ -79,10 +83,14 @@ void CompareSteps(const QByteArray& input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    ReadAll(input);
-    if (size <= kCompareLimit) {
-        CompareTranscripts(input);
-        CompareSteps(input);
+    if (size > kCompareLimit) {
+        ReadAll(input);
+        return 0;
     }
+    // The transcript reads the whole reply with the reader too. Going on after an unreadable
+    // message reads what stopping reads unless there is one.
+    if (CompareTranscripts(input, test::AfterUnreadable::Stop))
+        CompareTranscripts(input, test::AfterUnreadable::GoOn);
+    CompareSteps(input);
     return 0;
 }

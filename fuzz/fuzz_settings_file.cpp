@@ -27,14 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IniDocument document = IniDocument::Parse(bytes);
     Check(document.ToBytes() == bytes);
 
+    // A key missing with its blanks kept is missing trimmed too: one look-up for most names.
     for (const QByteArray& section : kSections) {
         for (const QByteArray& key : kKeys) {
-            for (const auto blanks : {IniDocument::Blanks::Trim, IniDocument::Blanks::Keep}) {
-                const auto value = document.Value(section, key, blanks);
-                if (!value)
-                    continue;
-                Check(value->size() <= IniDocument::kMaxValueLength);
-                static_cast<void>(brevanto::ParseProfileInteger(brevanto::win1251::Decode(*value)));
+            const auto kept = document.Value(section, key, IniDocument::Blanks::Keep);
+            if (!kept)
+                continue;
+            const auto trimmed = document.Value(section, key, IniDocument::Blanks::Trim);
+            Check(trimmed.has_value());
+            for (const QByteArray& value : {*kept, *trimmed}) {
+                Check(value.size() <= IniDocument::kMaxValueLength);
+                static_cast<void>(brevanto::ParseProfileInteger(brevanto::win1251::Decode(value)));
             }
         }
     }

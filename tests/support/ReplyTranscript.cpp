@@ -182,24 +182,32 @@ QString CompareCursorSteps(const QByteArray& text, const std::vector<CursorStep>
     QByteArray plain = text;
     for (size_t i = 0; i < steps.size(); ++i) {
         const CursorStep& step = steps[i];
-        const QString where = QStringLiteral("step %1 (%2 %3) on [%4]: ")
-                                  .arg(i)
-                                  .arg(step.kind == CursorStep::Kind::Extract ? QStringLiteral("extract")
-                                                                              : QStringLiteral("contains"),
-                                       QString::fromLatin1(step.argument), QString::fromLatin1(plain));
+        // Written only for a difference, with the text before the step read again: the fuzz
+        // target runs this on every small input.
+        const auto where = [&] {
+            QByteArray before = text;
+            for (size_t j = 0; j < i; ++j) {
+                if (steps[j].kind == CursorStep::Kind::Extract)
+                    (void)ExtractTag(steps[j].argument, before);
+            }
+            return QStringLiteral("step %1 (%2 %3) on [%4]: ")
+                .arg(i)
+                .arg(step.kind == CursorStep::Kind::Extract ? QStringLiteral("extract") : QStringLiteral("contains"),
+                     QString::fromLatin1(step.argument), QString::fromLatin1(before));
+        };
         if (step.kind == CursorStep::Kind::Extract) {
             const QByteArray expected = ExtractTag(step.argument, plain);
             const QByteArray actual = cursor.Extract(step.argument);
             if (actual != expected)
-                return where + QStringLiteral("value [%1], expected [%2]").arg(QString::fromLatin1(actual), QString::fromLatin1(expected));
+                return where() + QStringLiteral("value [%1], expected [%2]").arg(QString::fromLatin1(actual), QString::fromLatin1(expected));
         } else {
             const bool expected = plain.contains(step.argument);
             if (cursor.Contains(step.argument) != expected)
-                return where + QStringLiteral("contains gave %1").arg(!expected);
+                return where() + QStringLiteral("contains gave %1").arg(!expected);
         }
         const QByteArray now = cursor.Text();
         if (now != plain)
-            return where + QStringLiteral("text [%1], expected [%2]").arg(QString::fromLatin1(now), QString::fromLatin1(plain));
+            return where() + QStringLiteral("text [%1], expected [%2]").arg(QString::fromLatin1(now), QString::fromLatin1(plain));
     }
     return {};
 }
