@@ -24,6 +24,10 @@ trap ui_cleanup EXIT
 
 ui_fail() {
   echo "FAIL: $*" >&2
+  if [[ -s "$UI_DIR/client.log" ]]; then
+    echo "--- the client's output:" >&2
+    tail -n 20 "$UI_DIR/client.log" >&2
+  fi
   ui_shot failure || true
   exit 1
 }
@@ -113,7 +117,30 @@ ui_keys() {
 # Types text (any characters) into the focused widget. Cyrillic goes through a keycode remapped
 # for each letter: slowly, so that a loaded machine does not lose a letter between two remappings.
 ui_type() {
+  ui_bind_chars "$1"
   xdotool type --delay 150 -- "$1"
+}
+
+# Gives every character of $1 outside ASCII a key of its own in the keyboard map. Without one,
+# xdotool maps a spare key for each such character and takes it back at once; a client slowed by
+# a busy machine then reads the key after the map changed and loses the character. Keys whose
+# symbols no test uses (the XF86 extras and the empty ones) are taken, one per character.
+ui_bind_chars() {
+  local free="$UI_DIR/free.keycodes" bound="$UI_DIR/bound.chars" point code sym
+  [[ -f "$free" ]] || xmodmap -pke | awk 'NF == 3 || $4 ~ /^XF86/ { print $2 }' >"$free"
+  touch "$bound"
+  for point in $(printf '%s' "$1" | iconv -f UTF-8 -t UTF-32BE | od -An -v -tx1 -w4 | tr -d ' ' | sort -u); do
+    point="${point#"${point%%[!0]*}"}"
+    [[ -z "$point" ]] && continue
+    ((16#$point > 0x7e)) || continue
+    grep -qxF "$point" "$bound" && continue
+    code="$(head -n1 "$free")"
+    [[ -n "$code" ]] || ui_fail "no free key left for U+$point"
+    sed -i 1d "$free"
+    printf -v sym 'U%04X' "$((16#$point))"
+    xmodmap -e "keycode $code = $sym $sym"
+    echo "$point" >>"$bound"
+  done
 }
 
 # The first refresh of a new copy, from two months back: the date prompt's month goes down twice.
