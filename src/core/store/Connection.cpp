@@ -15,7 +15,7 @@ namespace brevanto {
 namespace {
 
 constexpr unsigned PageSize = 16384;
-constexpr unsigned PageBuffers = 16384;
+constexpr unsigned PageBuffers = 4096;
 
 DbError NotOpen()
 {
@@ -145,7 +145,8 @@ void Connection::Attach(const QString& databaseName, const QString& user, const 
             dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
             dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
             dpb->insertInt(&status, isc_dpb_force_write, 0);
-            // The hot pages of a copy of a million messages (rows and indexes) stay cached.
+            // 64 MB: a page build's rows and index pages stay cached, the file system caches the
+            // rest, and a larger cache only lets a big merge fill it (its pages are all new).
             dpb->insertInt(&status, isc_dpb_set_page_buffers, PageBuffers);
             m_attachment = fb::Provider()->createDatabase(&status, name.constData(), dpb->getBufferLength(&status),
                                                            dpb->getBuffer(&status));
