@@ -1,5 +1,7 @@
+#include "core/app/IniDocument.h"
 #include "core/app/IniFile.h"
 #include "core/app/SettingsError.h"
+#include "core/text/Windows1251.h"
 
 #include "SettingsTestFiles.h"
 
@@ -141,6 +143,36 @@ TEST_F(IniFileTest, CyrillicIsWindows1251OnDisk)
                                           "\xc8\xec\xff=\xc2\xe0\xf1\xff \xa8\xe6\xe8\xea\xee\xe2\r\n"));
     // Cyrillic names are matched without case too.
     EXPECT_EQ(IniFile(path).ReadString(QStringLiteral("ПОЛЬЗОВАТЕЛЬ"), QStringLiteral("имя"), {}), login);
+}
+
+// Names are compared byte by byte through a folding table; it must agree with comparing the
+// decoded names without case for every pair of characters, in section and key names alike.
+TEST(IniDocumentNames, EveryPairOfCharactersMatchesAsTheDecodedNamesCompare)
+{
+    QString decoded[256];
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        decoded[b] = win1251::Decode(QByteArrayView(&byte, 1));
+    }
+    int mismatches = 0;
+    for (int a = 1; a < 256; ++a) {
+        if (a == '\n' || a == '\r' || a == ']' || a == '=' || a == ' ' || a == '\t' || a == '\v' || a == '\f')
+            continue;
+        const QByteArray name(1, static_cast<char>(a));
+        const IniDocument document = IniDocument::Parse("[s" + name + "]\nk" + name + "=v\n");
+        for (int b = 1; b < 256; ++b) {
+            const QByteArray other(1, static_cast<char>(b));
+            const bool same = decoded[a].compare(decoded[b], Qt::CaseInsensitive) == 0;
+            const bool sectionFound = document.Value("s" + other, "k" + name, IniDocument::Blanks::Keep).has_value();
+            const bool keyFound = document.Value("s" + name, "k" + other, IniDocument::Blanks::Keep).has_value();
+            if (sectionFound != same || keyFound != same) {
+                ++mismatches;
+                ADD_FAILURE() << "bytes " << a << " and " << b << ": decoded compare says " << same;
+            }
+            if (mismatches > 10)
+                return;
+        }
+    }
 }
 
 TEST_F(IniFileTest, WritesKeepEverythingElseInPlace)

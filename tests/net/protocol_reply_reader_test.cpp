@@ -137,8 +137,8 @@ TEST(ProtocolReplyReader, UnreadableMessageIsReportedAndTheNextOneRead)
     ASSERT_EQ(bad.Result, RMessageRead::Kind::Unreadable);
     EXPECT_EQ(bad.Record.Id, 137);
     EXPECT_EQ(bad.Error, QStringLiteral("'2011-02-31 10:00:00' is not a valid date and time"));
-    EXPECT_TRUE(bad.RawBlock.startsWith("<MSG><ID>137</ID>"));
-    EXPECT_TRUE(bad.RawBlock.endsWith("</TEXT></MSG>"));
+    EXPECT_TRUE(bad.RawBlock().startsWith("<MSG><ID>137</ID>"));
+    EXPECT_TRUE(bad.RawBlock().endsWith("</TEXT></MSG>"));
 }
 
 TEST(ProtocolReplyReader, UnreadableFieldsKeepWhatWasReadBefore)
@@ -161,7 +161,7 @@ TEST(ProtocolReplyReader, UnreadableFieldsKeepWhatWasReadBefore)
         EXPECT_EQ(bad.Result, RMessageRead::Kind::Unreadable);
         EXPECT_EQ(bad.Record.Id, c.id);
         EXPECT_EQ(bad.Error, QString::fromLatin1(c.error));
-        EXPECT_EQ(bad.RawBlock, QByteArray(c.block));
+        EXPECT_EQ(bad.RawBlock(), QByteArray(c.block));
         const RMessageRead next = reader.NextMessage();
         EXPECT_EQ(next.Result, RMessageRead::Kind::Message);
         EXPECT_EQ(next.Record.Id, 8);
@@ -180,7 +180,7 @@ TEST(ProtocolReplyReader, BlocksThatCannotBeTakenOutEndTheMessages)
     ReplyReader reversed("</MSG><MSG><ID>9</ID>");
     const RMessageRead bad = reversed.NextMessage();
     EXPECT_EQ(bad.Result, RMessageRead::Kind::Unreadable);
-    EXPECT_EQ(bad.RawBlock, QByteArray());
+    EXPECT_EQ(bad.RawBlock(), QByteArray());
     EXPECT_EQ(reversed.NextMessage().Result, RMessageRead::Kind::End);
     EXPECT_EQ(reversed.RemainingText(), "</MSG><MSG><ID>9</ID>");
 }

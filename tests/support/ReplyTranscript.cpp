@@ -12,9 +12,21 @@ namespace brevanto::test {
 
 namespace {
 
-QByteArray Line(const QByteArray& key, const QString& value)
+// Appends "key value\n" without a temporary per piece: the fuzz target writes two transcripts
+// of every small input.
+void Put(QByteArray& out, QByteArrayView key, const QString& value)
 {
-    return key + ' ' + value.toUtf8() + '\n';
+    out.append(key);
+    out.append(' ');
+    out.append(value.toUtf8());
+    out.append('\n');
+}
+
+QByteArray Line(QByteArrayView key, const QString& value)
+{
+    QByteArray line;
+    Put(line, key, value);
+    return line;
 }
 
 QString Optional(const std::optional<qint32>& value)
@@ -107,11 +119,12 @@ void NaiveMessage(QByteArray block, RMsgRecord& r)
 QByteArray NaiveReplyTranscript(QByteArray reply, AfterUnreadable after)
 {
     QByteArray out;
-    out += Line("QNT", QString::number(TryParseServerInt(ExtractTag("QNT", reply)).value_or(0)));
-    out += Line("MARK", QString::number(TryParseServerInt(ExtractTag("MARK", reply)).value_or(0)));
+    out.reserve(reply.size() * 2 + 256);
+    Put(out, "QNT", QString::number(TryParseServerInt(ExtractTag("QNT", reply)).value_or(0)));
+    Put(out, "MARK", QString::number(TryParseServerInt(ExtractTag("MARK", reply)).value_or(0)));
     try {
         for (QByteArray block = ExtractTag("CMSG", reply); !block.isEmpty(); block = ExtractTag("CMSG", reply))
-            out += Line("CMSG", ChangeLine(NaiveChange(block)));
+            Put(out, "CMSG", ChangeLine(NaiveChange(block)));
     } catch (const ProtocolError& e) {
         return out + Line("CMSG-ERROR", e.Message()) + "REST " + reply;
     }
@@ -123,18 +136,18 @@ QByteArray NaiveReplyTranscript(QByteArray reply, AfterUnreadable after)
         RMsgRecord record;
         try {
             NaiveMessage(block, record);
-            out += Line("MSG", MessageLine(record));
+            Put(out, "MSG", MessageLine(record));
         } catch (const ProtocolError& e) {
             out += Line("MSG-UNREADABLE", MessageLine(record) + u' ' + e.Message()) + "RAW " + raw + '\n';
             if (after == AfterUnreadable::Stop || close < 0)
                 break;
         }
     }
-    out += Line("USERS", DecodeServerText(ExtractTag("USERS", reply)));
-    out += Line("BDAYS", DecodeServerText(ExtractTag("BDAYS", reply)));
+    Put(out, "USERS", DecodeServerText(ExtractTag("USERS", reply)));
+    Put(out, "BDAYS", DecodeServerText(ExtractTag("BDAYS", reply)));
     try {
         for (QByteArray block = ExtractTag("BM", reply); !block.isEmpty(); block = ExtractTag("BM", reply))
-            out += Line("BM", BookmarkLine(NaiveBookmark(block)));
+            Put(out, "BM", BookmarkLine(NaiveBookmark(block)));
     } catch (const ProtocolError& e) {
         return out + Line("BM-ERROR", e.Message()) + "REST " + reply;
     }
@@ -145,11 +158,12 @@ QByteArray ReaderReplyTranscript(const QByteArray& reply, AfterUnreadable after)
 {
     ReplyReader reader(reply);
     QByteArray out;
-    out += Line("QNT", QString::number(reader.ReadQuantity()));
-    out += Line("MARK", QString::number(reader.ReadMark()));
+    out.reserve(reply.size() * 2 + 256);
+    Put(out, "QNT", QString::number(reader.ReadQuantity()));
+    Put(out, "MARK", QString::number(reader.ReadMark()));
     try {
         while (const auto change = reader.NextChange())
-            out += Line("CMSG", ChangeLine(*change));
+            Put(out, "CMSG", ChangeLine(*change));
     } catch (const ProtocolError& e) {
         return out + Line("CMSG-ERROR", e.Message()) + "REST " + reader.RemainingText();
     }
@@ -158,18 +172,18 @@ QByteArray ReaderReplyTranscript(const QByteArray& reply, AfterUnreadable after)
         if (read.Result == RMessageRead::Kind::End)
             break;
         if (read.Result == RMessageRead::Kind::Message) {
-            out += Line("MSG", MessageLine(read.Record));
+            Put(out, "MSG", MessageLine(read.Record));
             continue;
         }
-        out += Line("MSG-UNREADABLE", MessageLine(read.Record) + u' ' + read.Error) + "RAW " + read.RawBlock + '\n';
+        out += Line("MSG-UNREADABLE", MessageLine(read.Record) + u' ' + read.Error) + "RAW " + read.RawBlock() + '\n';
         if (after == AfterUnreadable::Stop)
             break;
     }
-    out += Line("USERS", reader.ReadUsers());
-    out += Line("BDAYS", reader.ReadBirthdays());
+    Put(out, "USERS", reader.ReadUsers());
+    Put(out, "BDAYS", reader.ReadBirthdays());
     try {
         while (const auto news = reader.NextBookmark())
-            out += Line("BM", BookmarkLine(*news));
+            Put(out, "BM", BookmarkLine(*news));
     } catch (const ProtocolError& e) {
         return out + Line("BM-ERROR", e.Message()) + "REST " + reader.RemainingText();
     }

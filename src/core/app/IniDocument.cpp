@@ -4,18 +4,18 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace brevanto {
 
 namespace {
-
-enum class LineKind { Section, Entry, Other };
 
 bool IsBlank(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
 }
 
-QByteArray TrimBlanks(QByteArrayView text)
+QByteArrayView TrimBlanks(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -23,42 +23,49 @@ QByteArray TrimBlanks(QByteArrayView text)
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toByteArray();
+    return text.sliced(begin, end - begin);
 }
 
-struct ParsedLine {
-    LineKind kind = LineKind::Other;
-    QByteArray name;     // section or key name, without blanks around it
-    qsizetype valueAt = 0; // for entries: where the value starts, just after the "="
+// For each byte, the smallest byte whose Windows-1251 character has the same case folding:
+// two names are equal without regard to case exactly when their bytes map alike, which
+// spares decoding both names for every line a look-up passes.
+class CaseFold final {
+public:
+    CaseFold()
+    {
+        QString folded[256];
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            folded[b] = win1251::Decode(QByteArrayView(&byte, 1)).toCaseFolded();
+            map_[b] = static_cast<unsigned char>(b);
+            for (int smaller = 0; smaller < b; ++smaller) {
+                if (folded[smaller] == folded[b]) {
+                    map_[b] = static_cast<unsigned char>(smaller);
+                    break;
+                }
+            }
+        }
+    }
+
+    [[nodiscard]] bool Same(QByteArrayView a, QByteArrayView b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (map_[static_cast<unsigned char>(a[i])] != map_[static_cast<unsigned char>(b[i])])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    unsigned char map_[256] = {};
 };
 
-ParsedLine ParseLine(const QByteArray& text)
+bool SameName(QByteArrayView a, QByteArrayView b)
 {
-    ParsedLine parsed;
-    qsizetype first = 0;
-    while (first < text.size() && IsBlank(text[first]))
-        ++first;
-    if (first < text.size() && text[first] == '[') {
-        const qsizetype close = text.indexOf(']', first + 1);
-        const qsizetype nameEnd = close < 0 ? text.size() : close;
-        parsed.kind = LineKind::Section;
-        parsed.name = TrimBlanks(QByteArrayView(text).sliced(first + 1, nameEnd - first - 1));
-        return parsed;
-    }
-    const qsizetype equals = text.indexOf('=');
-    if (equals >= 0) {
-        parsed.kind = LineKind::Entry;
-        parsed.name = TrimBlanks(QByteArrayView(text).first(equals));
-        parsed.valueAt = equals + 1;
-    }
-    return parsed;
-}
-
-bool SameName(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    return win1251::Decode(a).compare(win1251::Decode(b), Qt::CaseInsensitive) == 0;
+    static const CaseFold fold;
+    return fold.Same(a, b);
 }
 
 bool IsBlankLine(const QByteArray& text)
@@ -68,6 +75,36 @@ bool IsBlankLine(const QByteArray& text)
 
 } // namespace
 
+void IniDocument::SetName(Line& line, QByteArrayView raw)
+{
+    const QByteArrayView name = TrimBlanks(raw);
+    line.nameAt = name.data() - line.text.constData();
+    line.nameSize = name.size();
+}
+
+IniDocument::Line IniDocument::MakeLine(QByteArray text, QByteArray end)
+{
+    Line line{std::move(text), std::move(end)};
+    const QByteArrayView view(line.text);
+    qsizetype first = 0;
+    while (first < view.size() && IsBlank(view[first]))
+        ++first;
+    if (first < view.size() && view[first] == '[') {
+        const qsizetype close = view.indexOf(']', first + 1);
+        const qsizetype nameEnd = close < 0 ? view.size() : close;
+        line.kind = Kind::Section;
+        SetName(line, view.sliced(first + 1, nameEnd - first - 1));
+        return line;
+    }
+    const qsizetype equals = view.indexOf('=');
+    if (equals >= 0) {
+        line.kind = Kind::Entry;
+        SetName(line, view.first(equals));
+        line.valueAt = equals + 1;
+    }
+    return line;
+}
+
 IniDocument IniDocument::Parse(const QByteArray& bytes)
 {
     IniDocument document;
@@ -76,22 +113,17 @@ IniDocument IniDocument::Parse(const QByteArray& bytes)
     while (start < bytes.size()) {
         const qsizetype newline = bytes.indexOf('\n', start);
         if (newline < 0) {
-            document.lines_.append(Line{bytes.sliced(start), {}});
+            document.lines_.append(MakeLine(bytes.sliced(start), {}));
             break;
         }
-        Line line;
-        if (newline > start && bytes[newline - 1] == '\r') {
-            line.text = bytes.sliced(start, newline - 1 - start);
-            line.end = QByteArrayLiteral("\r\n");
-        } else {
-            line.text = bytes.sliced(start, newline - start);
-            line.end = QByteArrayLiteral("\n");
-        }
+        const bool crlf = newline > start && bytes[newline - 1] == '\r';
+        const qsizetype textEnd = crlf ? newline - 1 : newline;
+        document.lines_.append(MakeLine(bytes.sliced(start, textEnd - start),
+                                        crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n")));
         if (!styleKnown) {
-            document.lineEnd_ = line.end;
+            document.lineEnd_ = document.lines_.back().end;
             styleKnown = true;
         }
-        document.lines_.append(line);
         start = newline + 1;
     }
     return document;
@@ -108,8 +140,7 @@ QByteArray IniDocument::ToBytes() const
 qsizetype IniDocument::FindSection(const QByteArray& section) const
 {
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const ParsedLine parsed = ParseLine(lines_[i].text);
-        if (parsed.kind == LineKind::Section && SameName(parsed.name, section))
+        if (lines_[i].kind == Kind::Section && SameName(lines_[i].Name(), section))
             return i;
     }
     return -1;
@@ -118,7 +149,7 @@ qsizetype IniDocument::FindSection(const QByteArray& section) const
 qsizetype IniDocument::SectionEnd(qsizetype header) const
 {
     qsizetype i = header + 1;
-    while (i < lines_.size() && ParseLine(lines_[i].text).kind != LineKind::Section)
+    while (i < lines_.size() && lines_[i].kind != Kind::Section)
         ++i;
     return i;
 }
@@ -127,8 +158,7 @@ qsizetype IniDocument::FindKey(qsizetype header, const QByteArray& key) const
 {
     const qsizetype end = SectionEnd(header);
     for (qsizetype i = header + 1; i < end; ++i) {
-        const ParsedLine parsed = ParseLine(lines_[i].text);
-        if (parsed.kind == LineKind::Entry && SameName(parsed.name, key))
+        if (lines_[i].kind == Kind::Entry && SameName(lines_[i].Name(), key))
             return i;
     }
     return -1;
@@ -143,12 +173,11 @@ std::optional<QByteArray> IniDocument::Value(const QByteArray& section, const QB
     const qsizetype index = FindKey(header, key);
     if (index < 0)
         return std::nullopt;
-    const QByteArray& text = lines_[index].text;
-    QByteArray value = text.sliced(ParseLine(text).valueAt);
+    const Line& line = lines_[index];
+    QByteArrayView value = QByteArrayView(line.text).sliced(line.valueAt);
     if (blanks == Blanks::Trim)
         value = TrimBlanks(value);
-    value.truncate(kMaxValueLength);
-    return value;
+    return value.first(std::min(value.size(), kMaxValueLength)).toByteArray();
 }
 
 void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, const QByteArray& value)
@@ -161,8 +190,8 @@ void IniDocument::SetValue(const QByteArray& section, const QByteArray& key, con
     }
     const qsizetype index = FindKey(header, key);
     if (index >= 0) {
-        QByteArray& text = lines_[index].text;
-        text = text.first(ParseLine(text).valueAt) + value;
+        Line& line = lines_[index];
+        line = MakeLine(line.text.first(line.valueAt) + value, line.end);
         return;
     }
     qsizetype last = SectionEnd(header) - 1;
@@ -185,7 +214,7 @@ void IniDocument::Insert(qsizetype index, const QByteArray& text)
 {
     if (index > 0 && lines_[index - 1].end.isEmpty())
         lines_[index - 1].end = lineEnd_;
-    lines_.insert(index, Line{text, lineEnd_});
+    lines_.insert(index, MakeLine(text, lineEnd_));
 }
 
 } // namespace brevanto

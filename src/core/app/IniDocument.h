@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <optional>
 
@@ -30,10 +31,22 @@ public:
     void RemoveKey(const QByteArray& section, const QByteArray& key);
 
 private:
+    enum class Kind { Section, Entry, Other };
+
+    // A line with what it is read once: look-ups pass every line many times.
     struct Line {
         QByteArray text;
         QByteArray end; // "\r\n", "\n", or empty for a last line without one
+        Kind kind = Kind::Other;
+        qsizetype nameAt = 0;  // the section or key name within text, without blanks around it
+        qsizetype nameSize = 0;
+        qsizetype valueAt = 0; // for entries: where the value starts, just after the "="
+
+        [[nodiscard]] QByteArrayView Name() const { return QByteArrayView(text).sliced(nameAt, nameSize); }
     };
+
+    [[nodiscard]] static Line MakeLine(QByteArray text, QByteArray end);
+    static void SetName(Line& line, QByteArrayView raw);
 
     [[nodiscard]] qsizetype FindSection(const QByteArray& section) const;
     [[nodiscard]] qsizetype SectionEnd(qsizetype header) const;

@@ -111,13 +111,11 @@ RMessageRead ReplyReader::NextMessage()
         messagesEnded_ = true;
         return read;
     }
-    const std::optional<QByteArray> block = cursor_.Take("MSG");
-    if (block)
-        read.RawBlock = "<MSG>" + *block + "</MSG>";
-    else
+    read.Block = cursor_.Take("MSG");
+    if (!read.Block)
         messagesEnded_ = true;
     try {
-        ReadMessage(block.value_or(QByteArray()), read.Record);
+        ReadMessage(read.Block.value_or(QByteArray()), read.Record);
         read.Result = RMessageRead::Kind::Message;
     } catch (const ProtocolError& error) {
         read.Result = RMessageRead::Kind::Unreadable;
@@ -151,7 +149,8 @@ RTakenBlock ReplyReader::LastBlock() const
     RTakenBlock taken;
     if (lastTag_.isEmpty())
         return taken;
-    taken.Raw = "<" + lastTag_ + ">" + lastBlock_ + "</" + lastTag_ + ">";
+    const QByteArray tag = lastTag_.toByteArray();
+    taken.Raw = "<" + tag + ">" + lastBlock_ + "</" + tag + ">";
     QByteArray block = lastBlock_;
     const std::optional<qint32> id = TryParseServerInt(ExtractTag("ID", block));
     taken.Id = id.value_or(0);

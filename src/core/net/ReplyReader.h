@@ -4,6 +4,7 @@
 #include "core/net/TagCursor.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -53,7 +54,7 @@ public:
 private:
     TagCursor cursor_;
     bool messagesEnded_ = false;
-    QByteArray lastTag_;
+    QByteArrayView lastTag_; // a literal
     QByteArray lastBlock_;
 };
 

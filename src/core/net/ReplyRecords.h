@@ -29,7 +29,14 @@ struct RMessageRead final {
     Kind Result = Kind::End;
     RMsgRecord Record;
     QString Error;
-    QByteArray RawBlock; // "<MSG>" ... "</MSG>"
+    // The block's content as taken out, shared with the reply: most blocks are never logged.
+    std::optional<QByteArray> Block;
+
+    // "<MSG>" ... "</MSG>", or empty when no block could be taken out.
+    [[nodiscard]] QByteArray RawBlock() const
+    {
+        return Block ? "<MSG>" + *Block + "</MSG>" : QByteArray();
+    }
 };
 
 // A change of an existing message (CMSG block).

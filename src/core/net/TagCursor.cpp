@@ -3,6 +3,8 @@
 #include "core/net/CursorPassage.h"
 #include "core/net/FindBytes.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <iterator>
 
@@ -29,6 +31,8 @@ TagCursor::TagCursor(QByteArray text, CursorPassage* passage)
 {
     if (!text_.isEmpty())
         present_.emplace(0, text_.size());
+    // A reply is read with about a dozen patterns.
+    hints_.reserve(16);
     finger_ = present_.begin();
 }
 
@@ -39,11 +43,20 @@ QByteArray TagCursor::Extract(QByteArrayView name)
 
 std::optional<QByteArray> TagCursor::Take(QByteArrayView name)
 {
-    const QByteArray open = '<' + name.toByteArray() + '>';
+    // Tags are built on the stack: this runs for every element of every reply.
+    QVarLengthArray<char, 32> openTag;
+    openTag.append('<');
+    openTag.append(name.data(), name.size());
+    openTag.append('>');
+    const QByteArrayView open(openTag.data(), openTag.size());
     const qsizetype start = FindFirst(open);
     if (start < 0)
         return std::nullopt;
-    const QByteArray close = "</" + name.toByteArray() + '>';
+    QVarLengthArray<char, 32> closeTag;
+    closeTag.append("</", 2);
+    closeTag.append(name.data(), name.size());
+    closeTag.append('>');
+    const QByteArrayView close(closeTag.data(), closeTag.size());
     const qsizetype valueStart = Advance(start, open.size());
     const qsizetype closeAt = Find(close, valueStart);
     if (closeAt < 0)
@@ -187,15 +200,22 @@ qsizetype TagCursor::Back(qsizetype pos, qsizetype count) const
 
 QByteArray TagCursor::Gather(qsizetype from, qsizetype to) const
 {
+    const auto first = RangeAt(from);
+    if (first == present_.end())
+        return {};
+    // One stretch: mid shares the whole text rather than copying it.
+    if (first->first <= from && to <= first->second)
+        return text_.mid(from, to - from);
+    qsizetype length = 0;
+    for (auto range = first; range != present_.end() && range->first < to; ++range)
+        length += std::max<qsizetype>(0, std::min(to, range->second) - std::max(from, range->first));
     QByteArray result;
-    for (auto range = RangeAt(from); range != present_.end() && range->first < to; ++range) {
+    result.reserve(length);
+    for (auto range = first; range != present_.end() && range->first < to; ++range) {
         const qsizetype start = std::max(from, range->first);
         const qsizetype end = std::min(to, range->second);
-        if (start < end) {
-            if (result.isEmpty() && end == to)
-                return text_.mid(start, end - start);
+        if (start < end)
             result.append(text_.constData() + start, end - start);
-        }
     }
     return result;
 }

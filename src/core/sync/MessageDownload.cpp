@@ -146,11 +146,11 @@ RMessageRead MessageDownload::ReadNextMessage(ReplyReader& reader, int mark)
         } catch (const std::exception& error) {
             // The message is stored all the same, without its picture in the cache.
             AppendGetNextLog(logFolder_, QStringLiteral("A picture could not be pre-loaded: ") + ErrorText(error),
-                             read.Record.Id, DecodeServerText(read.RawBlock));
+                             read.Record.Id, DecodeServerText(read.RawBlock()));
         }
     }
     if (read.Result == RMessageRead::Kind::Unreadable)
-        AppendGetNextLog(logFolder_, read.Error, read.Record.Id, DecodeServerText(read.RawBlock));
+        AppendGetNextLog(logFolder_, read.Error, read.Record.Id, DecodeServerText(read.RawBlock()));
     return read;
 }
 
@@ -163,7 +163,7 @@ void MessageDownload::FitToColumns(RMessageRead& read)
                          QStringLiteral("%1 is longer than %2 characters: stored cut to them")
                              .arg(QString::fromLatin1(field))
                              .arg(column),
-                         read.Record.Id, DecodeServerText(read.RawBlock));
+                         read.Record.Id, DecodeServerText(read.RawBlock()));
         value.truncate(column);
     };
     fit(read.Record.Author, kAuthorColumn, "AUTH");
@@ -210,19 +210,19 @@ void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
         }
         const RMsgRecord& record = read.Record;
         if (messages_.Holds(record.Id)) {
-            LogAttempt(id, QStringLiteral("stored already"), read.RawBlock);
+            LogAttempt(id, QStringLiteral("stored already"), read.RawBlock());
             missed_.Forget(id);
         } else if (record.Id != record.ThemeId && !messages_.Holds(record.ThemeId)) {
             // Its theme's download stores it, and forgets the number then.
-            LogAttempt(id, QStringLiteral("its theme is fetched"), read.RawBlock);
+            LogAttempt(id, QStringLiteral("its theme is fetched"), read.RawBlock());
             NoteMissingTheme(record.ThemeId);
         } else {
             try {
                 messages_.Insert(DownloadedRow(record));
                 missed_.Forget(id);
-                LogAttempt(id, QStringLiteral("stored"), read.RawBlock);
+                LogAttempt(id, QStringLiteral("stored"), read.RawBlock());
             } catch (const DbError& error) {
-                LogAttempt(id, QStringLiteral("cannot be stored: ") + error.Message(), read.RawBlock);
+                LogAttempt(id, QStringLiteral("cannot be stored: ") + error.Message(), read.RawBlock());
             }
         }
         unit.Commit();
