@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace brevanto {
 
 namespace {
@@ -86,25 +88,23 @@ void MarkupReader::RenderLine(QStringView line)
 void MarkupReader::RenderText(QStringView text)
 {
     qsizetype runStart = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i] == u'<') {
-            const bool closing = i + 1 < text.size() && text[i + 1] == u'/';
-            const qsizetype letter = i + 1 + (closing ? 1 : 0);
-            if (letter + 1 < text.size() && text[letter + 1] == u'>') {
-                const int bit = TagBit(text[letter]);
-                const bool isOn = (tagState_ & bit) != 0;
-                if (bit != 0 && isOn == closing) {
-                    if (i > runStart)
-                        AddItem(text.sliced(runStart, i - runStart), false);
-                    tagState_ ^= bit;
-                    i = letter + 2;
-                    runStart = i;
-                    continue;
-                }
+    qsizetype i = text.indexOf(u'<');
+    while (i >= 0) {
+        const bool closing = i + 1 < text.size() && text[i + 1] == u'/';
+        const qsizetype letter = i + 1 + (closing ? 1 : 0);
+        if (letter + 1 < text.size() && text[letter + 1] == u'>') {
+            const int bit = TagBit(text[letter]);
+            const bool isOn = (tagState_ & bit) != 0;
+            if (bit != 0 && isOn == closing) {
+                if (i > runStart)
+                    AddItem(text.sliced(runStart, i - runStart), false);
+                tagState_ ^= bit;
+                runStart = letter + 2;
+                i = text.indexOf(u'<', runStart);
+                continue;
             }
         }
-        ++i;
+        i = text.indexOf(u'<', i + 1);
     }
     if (runStart < text.size())
         AddItem(text.sliced(runStart), false);
@@ -159,14 +159,50 @@ void MarkupReader::AddItem(QStringView text, bool isLink)
 
 } // namespace
 
+namespace {
+
+// The next place of one character at or after a position, searched again only once passed:
+// plain text between the few characters that matter is copied as a whole.
+class NextOf final {
+public:
+    NextOf(QStringView text, char16_t c)
+        : text_(text), c_(c)
+    {
+    }
+
+    qsizetype From(qsizetype pos)
+    {
+        if (at_ < pos) {
+            at_ = text_.indexOf(QChar(c_), pos);
+            if (at_ < 0)
+                at_ = text_.size();
+        }
+        return at_;
+    }
+
+private:
+    QStringView text_;
+    char16_t c_;
+    qsizetype at_ = -1;
+};
+
+} // namespace
+
 QString NormalizeMarkup(QStringView text)
 {
     QString result;
     result.reserve(text.size());
+    NextOf nextTag(text, u'<');
+    NextOf nextReturn(text, u'\r');
+    NextOf nextNewline(text, u'\n');
     qsizetype i = 0;
     while (i < text.size()) {
-        const QChar c = text[i];
-        if (IsLineBreak(c)) {
+        const qsizetype next = std::min({nextTag.From(i), nextReturn.From(i), nextNewline.From(i)});
+        result.append(text.sliced(i, next - i));
+        i = next;
+        if (i == text.size())
+            break;
+        if (IsLineBreak(text[i])) {
             qsizetype run = 0;
             while (i < text.size() && IsLineBreak(text[i])) {
                 ++run;
@@ -176,10 +212,8 @@ QString NormalizeMarkup(QStringView text)
                 result.append(u'\n');
             continue;
         }
-        result.append(c);
+        result.append(u'<');
         ++i;
-        if (c != u'<')
-            continue;
         // Only the exact lower-case forms are raised; other spellings stay as written.
         const bool closing = i < text.size() && text[i] == u'/';
         const qsizetype letter = i + (closing ? 1 : 0);
