@@ -159,3 +159,34 @@ TEST_F(SyncTest, AnAnswerWhoseThemeDownloadFailsIsFetchedAtTheNextRefresh)
     EXPECT_TRUE(LocalIds().contains(answer));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from missed_messages")).toInt(), 0);
 }
+
+TEST_F(SyncTest, AnAnswerWhoseRootTheServerNoLongerHasIsGivenUpOnceItsThemeComesWhole)
+{
+    const int other = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Другая"), QStringLiteral("o"));
+    CopyForumToLocal();
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    const int answer = forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("ответ"), QStringLiteral("a"));
+    const int later = forum_.AddTheme(QStringLiteral("petr"), QStringLiteral("Новая тема"), QStringLiteral("b"));
+    forum_.DeleteMessage(root);
+    const QString logBefore = GetNextLog();
+    server_.ClearRequests();
+
+    EXPECT_TRUE(engine_.RefreshMessages());
+
+    // The theme was asked for whole, came without its root, and the answer is not waited for.
+    EXPECT_EQ(RequestsTo("get_messages.pl").size(), 2u);
+    EXPECT_TRUE(LocalIds().contains(other));
+    EXPECT_TRUE(LocalIds().contains(later));
+    EXPECT_FALSE(LocalIds().contains(answer));
+    EXPECT_EQ(LastId(), later);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from missed_messages")).toInt(), 0);
+    const QString logged = GetNextLog().mid(logBefore.size());
+    EXPECT_TRUE(logged.contains(QStringLiteral("its theme is not on the server: given up"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QString::number(answer))) << logged.toStdString();
+
+    // The next refresh asks only for what is new.
+    server_.ClearRequests();
+    EXPECT_TRUE(engine_.RefreshMessages());
+    EXPECT_EQ(RequestsTo("get_messages.pl").size(), 1u);
+    EXPECT_EQ(SingleRequestsFor(server_.Requests(), answer), 0);
+}

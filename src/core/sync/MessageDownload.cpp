@@ -176,10 +176,36 @@ void MessageDownload::LogAttempt(qint32 id, const QString& outcome, const QByteA
                      DecodeServerText(raw));
 }
 
-void MessageDownload::NoteMissingTheme(qint32 themeId)
+void MessageDownload::NoteMissingTheme(qint32 themeId, qint32 answerId)
 {
     if (!missingThemes_.contains(themeId))
         missingThemes_.append(themeId);
+    answersWaiting_.insert(themeId, answerId);
+}
+
+void MessageDownload::ClearMissingThemes()
+{
+    missingThemes_.clear();
+    answersWaiting_.clear();
+}
+
+void MessageDownload::ReceiveMissingTheme(qint32 themeId)
+{
+    const DownloadResult download = ReceiveMessages(MessagesSelectorForTheme(themeId));
+    if (!download.Completed || messages_.Holds(themeId))
+        return;
+    const QList<qint32> stillMissed = missed_.Ids();
+    if (stillMissed.contains(themeId))
+        return;
+    UnitOfWork unit(cdm_.itMain);
+    const QList<qint32> answers = answersWaiting_.values(themeId);
+    for (const qint32 id : answers) {
+        if (!stillMissed.contains(id) || messages_.Holds(id))
+            continue;
+        LogAttempt(id, QStringLiteral("its theme is not on the server: given up"), {});
+        missed_.Forget(id);
+    }
+    unit.Commit();
 }
 
 void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
@@ -215,7 +241,7 @@ void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
         } else if (record.Id != record.ThemeId && !messages_.Holds(record.ThemeId)) {
             // Its theme's download stores it, and forgets the number then.
             LogAttempt(id, QStringLiteral("its theme is fetched"), read.RawBlock());
-            NoteMissingTheme(record.ThemeId);
+            NoteMissingTheme(record.ThemeId, record.Id);
         } else {
             try {
                 messages_.Insert(DownloadedRow(record));

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 #include <QString>
 
@@ -59,7 +60,11 @@ public:
     void RefetchMissedMessages(const QList<qint32>& ids);
     // Themes whose roots the merges of this refresh found missing, in the order met.
     [[nodiscard]] const QList<qint32>& MissingThemes() const { return missingThemes_; }
-    void ClearMissingThemes() { missingThemes_.clear(); }
+    void ClearMissingThemes();
+    // Downloads a missing theme whole. When that download comes through to its end without the
+    // root, the server no longer has it: the theme's answers still missed are logged and given
+    // up rather than asked for at every refresh. A root that was itself unreadable keeps them.
+    void ReceiveMissingTheme(qint32 themeId);
 
 private:
     [[nodiscard]] RMessageRead ReadNextMessage(ReplyReader& reader, int mark);
@@ -73,7 +78,7 @@ private:
     // numbers below the highest stored one may still be missing.
     void MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark, UnitOfWork& merge,
                        qint32& lastReadId, bool& ok, bool& lastIdMayRise);
-    void NoteMissingTheme(qint32 themeId);
+    void NoteMissingTheme(qint32 themeId, qint32 answerId);
     void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
     // Logs the CMSG or BM block the reader could not read and gives what could be read of it.
     [[nodiscard]] RTakenBlock LogTakenBlock(const ReplyReader& reader, const ProtocolError& error);
@@ -95,6 +100,7 @@ private:
     QString logFolder_;
 
     QList<qint32> missingThemes_;
+    QMultiHash<qint32, qint32> answersWaiting_; // theme -> its answers missed for want of the root
 };
 
 } // namespace brevanto

@@ -255,7 +255,7 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
         }
         // Its theme's download stores it; should that fail, LAST_ID may still pass it, so it is
         // asked for again by its number at the next refreshes.
-        NoteMissingTheme(record.ThemeId);
+        NoteMissingTheme(record.ThemeId, record.Id);
         missed_.Remember(record.Id);
     }
     // A reply cut inside a block (a broken transfer, a zero byte) leaves a block that never ends:

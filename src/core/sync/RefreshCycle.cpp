@@ -118,7 +118,7 @@ bool SyncEngine::ReceiveNewMessages()
         // Themes that these downloads find missing wait for the next refresh.
         const QList<qint32> themes = download_.MissingThemes();
         for (const qint32 theme : themes)
-            download_.ReceiveMessages(MessagesSelectorForTheme(theme));
+            download_.ReceiveMissingTheme(theme);
     }
 
     // Posts whose answer was lost and whose copies came down now take their numbers.
