@@ -1,14 +1,9 @@
 // The board over a generated copy of a million messages: building a page of 20 themes, selecting
 // a message (render, mark read, recount) and the way from start-up to the first page.
 #include "BenchOutput.h"
-#include "CopyGenerator.h"
+#include "ClientOnCopy.h"
 
 #include "core/app/ClientSettings.h"
-#include "core/app/SessionFolders.h"
-#include "core/session/Session.h"
-#include "core/session/SilentUiHost.h"
-#include "core/session/SyncBoardRelay.h"
-#include "gui/app/TfmMain.h"
 #include "gui/board/BoardPage.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
@@ -19,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -45,31 +39,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
-    bench::CopyShape shape;
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("auto.gdb"));
-    bench::CopyOfCachedCopy(shape, path);
-
-    SilentUiHost ui(SilentUiHost::Echo::BoxTexts);
-    SyncBoardRelay relay;
-    Session session(SessionFolders{folder.filePath(QStringLiteral("BrevantoClient.ini")), folder.path(),
-                                   folder.path(), folder.path()},
-                    ui, relay);
-    ClientSettings& settings = session.Settings();
+    bench::ClientOnCopy client{bench::CopyShape{}};
+    ClientSettings& settings = client.ClientSession().Settings();
 
     QElapsedTimer startUp;
     startUp.start();
-    if (!session.Start())
+    if (!client.Start())
         return 1;
-    TfmMain window(session);
-    relay.Bind(window.Board());
-    window.show();
-    QTreeWidget* tree = window.findChild<QTreeWidget*>(QStringLiteral("tvBoard"));
-    while (tree->topLevelItemCount() == 0 && startUp.elapsed() < 60000)
-        QApplication::processEvents();
     bench::Report(QStringLiteral("startup_to_first_page_ms"), static_cast<double>(startUp.nsecsElapsed()) / 1e6);
 
-    BoardView& board = *window.Board();
+    QTreeWidget* tree = client.Tree();
+    BoardView& board = client.Board();
     // A page as the page commands build it, and as a rebuild after a change of the store does,
     // which counts the unread messages afresh.
     bench::ReportTiming(QStringLiteral("build_page"), bench::Median(15, [&board] { board.Page().SetPage(1); }));
@@ -112,6 +92,6 @@ int main(int argc, char** argv)
     }
     bench::Report(QStringLiteral("select_message_ms"), Median(selects));
     bench::Report(QStringLiteral("select_message_samples"), static_cast<double>(selects.size()));
-    window.close();
+    client.Close();
     return 0;
 }

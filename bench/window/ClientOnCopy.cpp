@@ -1,0 +1,62 @@
+#include "ClientOnCopy.h"
+
+#include "core/app/SessionFolders.h"
+#include "gui/app/TfmMain.h"
+#include "gui/board/BoardView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeWidget>
+
+namespace brevanto::bench {
+
+namespace {
+
+constexpr qint64 kFirstPageWaitMs = 60000;
+
+// The copy is in place before the session reads its settings.
+QString PreparedFolder(const QTemporaryDir& folder, const CopyShape& shape)
+{
+    CopyOfCachedCopy(shape, folder.filePath(QStringLiteral("auto.gdb")));
+    return folder.path();
+}
+
+} // namespace
+
+ClientOnCopy::ClientOnCopy(const CopyShape& shape)
+    : ui_(SilentUiHost::Echo::BoxTexts)
+    , session_(SessionFolders{folder_.filePath(QStringLiteral("BrevantoClient.ini")), PreparedFolder(folder_, shape),
+                              folder_.path(), folder_.path()},
+               ui_, relay_)
+{
+}
+
+ClientOnCopy::~ClientOnCopy() = default;
+
+bool ClientOnCopy::Start()
+{
+    if (!session_.Start())
+        return false;
+    window_ = std::make_unique<TfmMain>(session_);
+    relay_.Bind(window_->Board());
+    window_->show();
+    tree_ = window_->findChild<QTreeWidget*>(QStringLiteral("tvBoard"));
+    QElapsedTimer waited;
+    waited.start();
+    while (tree_->topLevelItemCount() == 0 && waited.elapsed() < kFirstPageWaitMs)
+        QApplication::processEvents();
+    return true;
+}
+
+void ClientOnCopy::Close()
+{
+    if (window_)
+        window_->close();
+}
+
+BoardView& ClientOnCopy::Board()
+{
+    return *window_->Board();
+}
+
+} // namespace brevanto::bench
