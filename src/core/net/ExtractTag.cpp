@@ -2,8 +2,6 @@
 
 #include "core/net/FindBytes.h"
 
-#include <QVarLengthArray>
-
 namespace brevanto {
 
 namespace {
@@ -49,18 +47,20 @@ Text Extract(const Pattern& open, const Pattern& close, Text& text)
 
 } // namespace
 
+TagBytes::TagBytes(QByteArrayView name, Side side)
+{
+    bytes_.append('<');
+    if (side == Side::Close)
+        bytes_.append('/');
+    bytes_.append(name.data(), name.size());
+    bytes_.append('>');
+}
+
 QByteArray ExtractTag(QByteArrayView name, QByteArray& text)
 {
-    // Tags are built on the stack: this runs for every field of every message.
-    QVarLengthArray<char, 32> open;
-    open.append('<');
-    open.append(name.data(), name.size());
-    open.append('>');
-    QVarLengthArray<char, 32> close;
-    close.append("</", 2);
-    close.append(name.data(), name.size());
-    close.append('>');
-    return Extract(QByteArrayView(open.data(), open.size()), QByteArrayView(close.data(), close.size()), text);
+    const TagBytes open(name, TagBytes::Side::Open);
+    const TagBytes close(name, TagBytes::Side::Close);
+    return Extract(open.View(), close.View(), text);
 }
 
 QString ExtractTag(QStringView name, QString& text)

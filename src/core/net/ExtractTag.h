@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 namespace brevanto {
 
@@ -14,5 +15,16 @@ namespace brevanto {
 // Replies are single-byte, so the byte form and the text form agree position for position.
 [[nodiscard]] QByteArray ExtractTag(QByteArrayView name, QByteArray& text);
 [[nodiscard]] QString ExtractTag(QStringView name, QString& text);
+
+// "<name>" or "</name>" built on the stack: tags are made for every field of every message.
+class TagBytes final {
+public:
+    enum class Side { Open, Close };
+    TagBytes(QByteArrayView name, Side side);
+    [[nodiscard]] QByteArrayView View() const { return {bytes_.data(), bytes_.size()}; }
+
+private:
+    QVarLengthArray<char, 32> bytes_;
+};
 
 } // namespace brevanto

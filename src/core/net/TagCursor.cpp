@@ -1,9 +1,8 @@
 #include "core/net/TagCursor.h"
 
 #include "core/net/CursorPassage.h"
+#include "core/net/ExtractTag.h"
 #include "core/net/FindBytes.h"
-
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <iterator>
@@ -43,20 +42,13 @@ QByteArray TagCursor::Extract(QByteArrayView name)
 
 std::optional<QByteArray> TagCursor::Take(QByteArrayView name)
 {
-    // Tags are built on the stack: this runs for every element of every reply.
-    QVarLengthArray<char, 32> openTag;
-    openTag.append('<');
-    openTag.append(name.data(), name.size());
-    openTag.append('>');
-    const QByteArrayView open(openTag.data(), openTag.size());
+    const TagBytes openTag(name, TagBytes::Side::Open);
+    const QByteArrayView open = openTag.View();
     const qsizetype start = FindFirst(open);
     if (start < 0)
         return std::nullopt;
-    QVarLengthArray<char, 32> closeTag;
-    closeTag.append("</", 2);
-    closeTag.append(name.data(), name.size());
-    closeTag.append('>');
-    const QByteArrayView close(closeTag.data(), closeTag.size());
+    const TagBytes closeTag(name, TagBytes::Side::Close);
+    const QByteArrayView close = closeTag.View();
     const qsizetype valueStart = Advance(start, open.size());
     const qsizetype closeAt = Find(close, valueStart);
     if (closeAt < 0)
