@@ -1,6 +1,8 @@
 #include "core/app/ClientSettings.h"
 #include "core/app/Scramble.h"
 #include "core/app/SecretScrub.h"
+#include "core/net/InetUrlText.h"
+#include "core/text/Windows1251.h"
 
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -45,6 +47,47 @@ TEST(ReportSecrets, TextWithoutSecretsStaysAsItIs)
     const QString text = QStringLiteral("Message= unique key violation\nPassword policy: none");
     EXPECT_TRUE(ReportSecrets(settings).isEmpty());
     EXPECT_EQ(ScrubSecrets(text, ReportSecrets(settings)), text);
+}
+
+// The password as the program itself sends it: its own form encoding over Windows-1251, under
+// either key of the requests, read back by whatever turned the bytes into text. A short password
+// is masked where it stands as a value, never inside a date or a time.
+TEST(ReportSecrets, TheRequestsOwnFormsAreMaskedAndAShortPasswordOnlyAsAValue)
+{
+    const QString dotted = QStringLiteral("pa ss.word");
+    const QString cyrillic = QStringLiteral("пароль 1");
+    const QByteArray cyrillicSent = UrlEncode(cyrillic);
+    const struct {
+        const char* name;
+        QString password;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"blank as plus, dot escaped", dotted, QStringLiteral("server said: ") + QString::fromLatin1(UrlEncode(dotted)),
+         QStringLiteral("server said: *****")},
+        {"under PASS= in a download query", dotted,
+         QStringLiteral("get_messages.pl?ID=7&USER=me&PASS=") + QString::fromLatin1(UrlEncode(dotted)) + QStringLiteral("&BMID=0"),
+         QStringLiteral("get_messages.pl?ID=7&USER=me&PASS=*****&BMID=0")},
+        {"PASS= masks any value", QStringLiteral("current"), QStringLiteral("MSG_ID=5&USER=me&PASS=old+one"),
+         QStringLiteral("MSG_ID=5&USER=me&PASS=*****")},
+        {"raw Windows-1251 bytes read as Windows-1251", cyrillic,
+         QStringLiteral("echo ") + win1251::Decode(cyrillicSent) + QStringLiteral(" end"), QStringLiteral("echo ***** end")},
+        {"raw Windows-1251 bytes read as Latin-1", cyrillic,
+         QStringLiteral("echo ") + QString::fromLatin1(cyrillicSent) + QStringLiteral(" end"), QStringLiteral("echo ***** end")},
+        {"raw bytes escaped in a request line", cyrillic,
+         QStringLiteral("GET /x.pl?A=") + QString::fromLatin1(cyrillicSent.toPercentEncoding("+%")),
+         QStringLiteral("GET /x.pl?A=*****")},
+        {"short: a date and a time stay", QStringLiteral("12"), QStringLiteral("Date= 12.12.05\nTime= 10:12:05"),
+         QStringLiteral("Date= 12.12.05\nTime= 10:12:05")},
+        {"short: a value in a body", QStringLiteral("12"), QStringLiteral("USER=me&PASSWORD=12&ID=5"),
+         QStringLiteral("USER=me&PASSWORD=*****&ID=5")},
+        {"short: a value in a message", QStringLiteral("12"), QStringLiteral("login 12 refused, try 123"),
+         QStringLiteral("login ***** refused, try 123")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScrubSecrets(c.text, {c.password}).toStdString(), c.expected.toStdString());
+    }
 }
 
 } // namespace

@@ -1,30 +1,14 @@
 #include "core/net/InetUrlText.h"
 
 #include "core/app/EncodingError.h"
+#include "core/text/FormEncoding.h"
 #include "core/text/Windows1251.h"
 
 namespace brevanto {
 
 QByteArray UrlEncode(const QString& text)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const QByteArray bytes = win1251::EncodeOrThrow(text);
-    QByteArray result;
-    result.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == ' ') {
-            result += '+';
-        } else if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-                   || byte >= 192) {
-            result += c;
-        } else {
-            result += '%';
-            result += kHex[byte >> 4];
-            result += kHex[byte & 0x0F];
-        }
-    }
-    return result;
+    return win1251::FormEncode(win1251::EncodeOrThrow(text));
 }
 
 QByteArray UrlEncodeSecret(const QString& text)
