@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <functional>
@@ -20,6 +21,32 @@ using namespace brevanto;
 using namespace brevanto::test;
 
 namespace {
+
+// What the search index logs while it lives.
+class SearchLog final {
+public:
+    SearchLog() { previous_ = qInstallMessageHandler(&SearchLog::Take); }
+    ~SearchLog() { qInstallMessageHandler(previous_); }
+    SearchLog(const SearchLog&) = delete;
+    SearchLog& operator=(const SearchLog&) = delete;
+
+    [[nodiscard]] static QString Text() { return Lines().join(u'\n'); }
+    static void Clear() { Lines().clear(); }
+
+private:
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Take(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("brevanto.search"))
+            Lines() << message;
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
 
 // One row of the generated copy; a null subject or text is stored as NULL.
 struct Row {
@@ -269,6 +296,34 @@ protected:
         }
     }
 
+    // A fault of the index's upkeep as the next run meets it: both ways of searching answer as
+    // the statement does, without an error, and the reason is logged.
+    void ExpectNextRunFallsBack(const char* reason)
+    {
+        const SearchLog log;
+        SearchLog::Clear();
+        const SearchDialogValues values{QStringLiteral("шины"), {}, false};
+        const SearchCondition condition = *SearchConditionFor(values);
+        SearchIndex nextRun(cdm, database.Folder());
+        std::vector<FoundMessage> found;
+        ASSERT_NO_THROW(found = nextRun.Find(condition));
+        std::unique_ptr<SearchResult> result;
+        ASSERT_NO_THROW(result = nextRun.Search(condition));
+        const std::vector<FoundMessage> reference = Reference(values);
+        EXPECT_EQ(Canonical(found), Canonical(reference));
+        QSet<int> themes;
+        QSet<int> hits;
+        for (const FoundMessage& f : reference) {
+            themes.insert(f.ThemeId);
+            hits.insert(f.Id);
+        }
+        const QVector<int> shown = model.FillSearchResults(*result, 1, 100, PageOptions{}).ThemeIds;
+        EXPECT_EQ(QSet<int>(shown.cbegin(), shown.cend()), themes);
+        EXPECT_EQ(model.FoundMessageIds(), hits);
+        EXPECT_TRUE(SearchLog::Text().contains(QLatin1String(reason), Qt::CaseInsensitive))
+            << SearchLog::Text().toStdString();
+    }
+
     [[nodiscard]] int Found(const QString& word)
     {
         return static_cast<int>(index.Find(*SearchConditionFor({word, {}, false})).size());
@@ -464,4 +519,70 @@ TEST_F(SearchIndexTest, AResultKeepsWhatTheSearchFoundUntilTheNextSearch)
         EXPECT_EQ(model.FillSearchResults(*again, 1, 1, PageOptions{}).ThemeIds, QVector<int>{theme}) << "a new search";
         EXPECT_EQ(model.FoundMessageIds(), QSet<int>{theme});
     }
+}
+
+TEST_F(SearchIndexTest, ARolledBackChangeTakenInDoesNotOutliveALaterUnrelatedCommit)
+{
+    const struct {
+        const char* name;
+        std::function<void()> commit;
+    } commits[] = {
+        {"a commit of another message's change",
+         [this] {
+             ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"),
+                        {QStringLiteral("скидка 50% на abc и a_c, снова"), 5}, true);
+         }},
+        {"a commit of a change the index does not keep",
+         [this] { ExecParams(cdm, QStringLiteral("update messages set readed = 'T' where id = :id"), {6}, true); }},
+    };
+    for (const auto& c : commits) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Found(QStringLiteral("середина")), 1);
+        ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"), {QStringLiteral("откатится"), 11},
+                   false);
+        ASSERT_EQ(Found(QStringLiteral("откатится")), 1) << "taken in while uncommitted";
+        cdm.itMain.Rollback();
+        c.commit();
+        EXPECT_EQ(Found(QStringLiteral("откатится")), 0);
+        EXPECT_EQ(Found(QStringLiteral("середина")), 1);
+        ExpectSameAnswers(c.name);
+    }
+}
+
+TEST_F(SearchIndexTest, AnEntryOfAnotherConnectionCommittedAfterANewerOneIsApplied)
+{
+    ASSERT_EQ(Found(QStringLiteral("середина")), 1);
+    TCDM other;
+    database.Open(other);
+    // The other connection's entry takes the lower number but commits last.
+    ExecParams(other, QStringLiteral("update messages set text = :t where id = :id"), {QStringLiteral("поздний"), 11},
+               false);
+    ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"), {QStringLiteral("ранний"), 4}, true);
+    ASSERT_EQ(Found(QStringLiteral("ранний")), 1);
+    other.itMain.Commit();
+    EXPECT_EQ(Found(QStringLiteral("поздний")), 1);
+    EXPECT_EQ(Found(QStringLiteral("середина")), 0);
+    ExpectSameAnswers("after the late commit");
+}
+
+TEST_F(SearchIndexTest, AnotherConnectionHoldingTheLogsEntriesFallsBackToTheStatement)
+{
+    ASSERT_EQ(Found(QStringLiteral("шины")), 3);
+    Insert({{70, 70, QStringLiteral("Нина"), 1, QStringLiteral("новая"), QStringLiteral("шины")}});
+    TCDM other;
+    database.Open(other);
+    ExecSql(other, QStringLiteral("delete from MESSAGES_SEARCH_LOG"), false);
+    ExpectNextRunFallsBack("conflict");
+}
+
+TEST_F(SearchIndexTest, ALogTableOfAnotherShapeFallsBackToTheStatement)
+{
+    ASSERT_EQ(Found(QStringLiteral("шины")), 3);
+    cdm.idMain.ExecuteImmediate(QStringLiteral("drop trigger MESSAGES_SEARCH_LOG_AIUD"));
+    cdm.idMain.ExecuteImmediate(QStringLiteral("drop table MESSAGES_SEARCH_LOG"));
+    cdm.itMain.Commit();
+    cdm.idMain.ExecuteImmediate(QStringLiteral("create table MESSAGES_SEARCH_LOG (X integer)"));
+    cdm.itMain.Commit();
+    Insert({{71, 71, QStringLiteral("Нина"), 1, QStringLiteral("ещё"), QStringLiteral("шины")}});
+    ExpectNextRunFallsBack("SEQ");
 }

@@ -2,9 +2,16 @@
 
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/DbError.h"
+#include "core/store/FbApi.h"
 #include "core/store/SqlQuery.h"
 
 #include <QScopeGuard>
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Firebird;
 
 namespace brevanto {
 namespace {
@@ -17,6 +24,59 @@ void ForEachRow(SqlQuery& query, Row&& row)
     query.Open();
     for (; !query.Eof(); query.Next())
         row(query);
+}
+
+// Runs of consecutive numbers, as "SEQ between a and b" tests; the numbers come from us.
+QStringList SeqRanges(std::vector<qint64> seqs)
+{
+    std::sort(seqs.begin(), seqs.end());
+    QStringList ranges;
+    for (std::size_t first = 0; first < seqs.size();) {
+        std::size_t last = first;
+        while (last + 1 < seqs.size() && seqs[last + 1] <= seqs[last] + 1)
+            ++last;
+        ranges << QStringLiteral("SEQ between %1 and %2").arg(seqs[first]).arg(seqs[last]);
+        first = last + 1;
+    }
+    return ranges;
+}
+
+// Runs the statements in a transaction of their own on the connection and commits it: the
+// shared transaction may hold work that is not ready to commit.
+void ExecuteApart(Connection& connection, const QStringList& statements)
+{
+    IAttachment* attachment = connection.Handle();
+    fb::Status& status = connection.Status();
+    ITransaction* transaction = nullptr;
+    IXpbBuilder* tpb = nullptr;
+    try {
+        tpb = fb::Util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        tpb->insertTag(&status, isc_tpb_nowait);
+        transaction = attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+        tpb->dispose();
+        tpb = nullptr;
+        for (const QString& sql : statements) {
+            const QByteArray text = sql.toLatin1();
+            attachment->execute(&status, transaction, static_cast<unsigned>(text.size()), text.constData(),
+                                SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+        }
+        transaction->commit(&status);
+    } catch (const FbException& e) {
+        const DbError error = fb::ToDbError(e);
+        if (tpb)
+            tpb->dispose();
+        if (transaction) {
+            try {
+                transaction->rollback(&status);
+            } catch (const FbException&) {
+                fb::Release(transaction);
+            }
+        }
+        throw error;
+    }
 }
 
 } // namespace
@@ -80,11 +140,10 @@ qint64 SearchChangeLog::LastSeq()
     return QueryValue(cdm_, QStringLiteral("select gen_id(MESSAGES_SEARCH_SEQ, 0) from rdb$database")).toLongLong();
 }
 
-std::vector<LoggedChange> SearchChangeLog::Since(qint64 seq)
+std::vector<LoggedChange> SearchChangeLog::Entries()
 {
     SqlQuery query(cdm_.idMain);
-    query.SetSQL(QStringLiteral("select SEQ, MESSAGE_ID from MESSAGES_SEARCH_LOG where SEQ > :SEQ order by SEQ"));
-    query.ParamByName(QStringLiteral("SEQ")).SetValue(seq);
+    query.SetSQL(QStringLiteral("select SEQ, MESSAGE_ID from MESSAGES_SEARCH_LOG order by SEQ"));
     std::vector<LoggedChange> changes;
     ForEachRow(query, [&changes](SqlQuery& row) {
         changes.push_back({row.Field(0).toLongLong(), row.Field(1).toInt()});
@@ -92,18 +151,22 @@ std::vector<LoggedChange> SearchChangeLog::Since(qint64 seq)
     return changes;
 }
 
-std::vector<int> SearchChangeLog::LoggedIds()
+void SearchChangeLog::Trim(const std::vector<LoggedChange>& applied)
 {
-    SqlQuery query(cdm_.idMain);
-    query.SetSQL(QStringLiteral("select distinct MESSAGE_ID from MESSAGES_SEARCH_LOG"));
-    std::vector<int> ids;
-    ForEachRow(query, [&ids](SqlQuery& row) { ids.push_back(row.Field(0).toInt()); });
-    return ids;
-}
-
-void SearchChangeLog::Trim(qint64 seq)
-{
-    ExecParams(cdm_, QStringLiteral("delete from MESSAGES_SEARCH_LOG where SEQ <= :SEQ"), {seq}, false);
+    std::vector<qint64> seqs;
+    seqs.reserve(applied.size());
+    for (const LoggedChange& change : applied)
+        seqs.push_back(change.Seq);
+    // A few ranges a statement keeps each one short.
+    constexpr qsizetype kRangesPerStatement = 50;
+    const QStringList ranges = SeqRanges(std::move(seqs));
+    QStringList statements;
+    for (qsizetype i = 0; i < ranges.size(); i += kRangesPerStatement) {
+        statements << QStringLiteral("delete from MESSAGES_SEARCH_LOG where ")
+                + ranges.mid(i, kRangesPerStatement).join(QStringLiteral(" or "));
+    }
+    if (!statements.isEmpty())
+        ExecuteApart(cdm_.idMain, statements);
 }
 
 } // namespace brevanto

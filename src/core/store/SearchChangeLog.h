@@ -17,7 +17,8 @@ struct LoggedChange final {
 // The database's side of the search index: a trigger logs the number of every message whose
 // searchable fields (number, theme, author, date, subject, text) are inserted, changed or
 // deleted, in the same transaction as the change, so whoever writes MESSAGES is covered and a
-// rolled-back change leaves no entry. A stamp made once names the database.
+// rolled-back change leaves no entry. The numbers come from a sequence, which ignores
+// transactions: an entry may commit after a newer one. A stamp made once names the database.
 class SearchChangeLog final {
 public:
     explicit SearchChangeLog(TCDM& cdm);
@@ -27,12 +28,11 @@ public:
     [[nodiscard]] QString Stamp();
     // The number of the latest entry ever made, kept or trimmed.
     [[nodiscard]] qint64 LastSeq();
-    // Entries after seq, oldest first.
-    [[nodiscard]] std::vector<LoggedChange> Since(qint64 seq);
-    // Every message number still in the log.
-    [[nodiscard]] std::vector<int> LoggedIds();
-    // Drops entries up to seq; left for the next commit.
-    void Trim(qint64 seq);
+    // Every entry the shared transaction sees (the committed ones and its own), oldest first.
+    [[nodiscard]] std::vector<LoggedChange> Entries();
+    // Drops these entries where they are committed, in a transaction of its own committed at
+    // once, whatever the shared transaction holds; entries still uncommitted stay.
+    void Trim(const std::vector<LoggedChange>& applied);
 
 private:
     TCDM& cdm_;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -18,6 +19,8 @@
 
 namespace brevanto {
 namespace {
+
+Q_LOGGING_CATEGORY(lcSearch, "brevanto.search", QtWarningMsg)
 
 const QString kFileName = QStringLiteral("search.idx");
 const QString kFormat = QStringLiteral("2");
@@ -205,7 +208,8 @@ void SearchIndex::TransactionEnded(bool committed)
         reread_ = true;
         return;
     }
-    if (!db_)
+    // Rows taken in from work rolled back since are read again first, whatever commits meanwhile.
+    if (!db_ || reread_)
         return;
     try {
         db_->Exec("delete from pending");
@@ -219,24 +223,33 @@ void SearchIndex::Close()
     db_.reset();
 }
 
+void SearchIndex::GiveUp(const Error& error)
+{
+    qCWarning(lcSearch, "The search index is not used for this search: %s", qUtf8Printable(error.Message()));
+    // Closing drops what the file had not committed: the next search reads those rows again.
+    Close();
+    reread_ = true;
+}
+
 std::vector<FoundMessage> SearchIndex::Find(const SearchCondition& condition, const IndexProgress& progress)
 {
     // A word the code page cannot hold fails as the statement fails.
     if (!Encodable(condition))
         return FindMessages(cdm_, condition);
     try {
-        Ready(progress);
-        return Hits(condition);
-    } catch (const SqliteError&) {
+        CatchUp(progress);
         try {
-            Rebuild(progress);
             return Hits(condition);
         } catch (const SqliteError&) {
-            // The index cannot be kept here (a full disk, a read-only folder): ask the database.
-            Close();
-            return FindMessages(cdm_, condition);
+            Rebuild(progress);
+            return Hits(condition);
         }
+    } catch (const Error& error) {
+        // The index cannot be kept now (a full disk, a read-only folder, the database's side
+        // failing): the statement answers.
+        GiveUp(error);
     }
+    return FindMessages(cdm_, condition);
 }
 
 std::unique_ptr<SearchResult> SearchIndex::Search(const SearchCondition& condition, const IndexProgress& progress,
@@ -246,8 +259,8 @@ std::unique_ptr<SearchResult> SearchIndex::Search(const SearchCondition& conditi
         return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
     try {
         CatchUp(progress);
-    } catch (const SqliteError&) {
-        Close();
+    } catch (const Error& error) {
+        GiveUp(error);
         return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
     }
     return std::make_unique<SearchResult>(*this, cdm_, condition, limits);
@@ -318,37 +331,37 @@ void SearchIndex::Migrate(const IndexProgress& progress)
 
 void SearchIndex::Ready(const IndexProgress& progress)
 {
-    // Only work of our own is in the transaction when none was open on entry.
-    const bool ownTransaction = !cdm_.itMain.InTransaction();
     if (log_.Ensure() || !Usable(progress)) {
         Rebuild(progress);
         return;
     }
-    SqliteStatement lastSeq(*db_, "select value from meta where key = 'last_seq'");
-    const qint64 applied = lastSeq.Step() ? lastSeq.Text(0).toLongLong() : 0;
+    // Every entry still logged is applied, not only those numbered after the last one applied:
+    // another connection's entry may commit after a newer one. Applied entries are trimmed once
+    // committed, so the log holds little beyond what is new.
+    const std::vector<LoggedChange> changes = log_.Entries();
+    std::vector<int> ids;
     if (reread_) {
-        std::vector<int> ids;
         SqliteStatement pending(*db_, "select id from pending");
         while (pending.Step())
             ids.push_back(static_cast<int>(pending.Int(0)));
-        db_->Exec("begin");
-        Apply(ids);
-        db_->Exec("commit");
-        reread_ = false;
     }
-    const std::vector<LoggedChange> changes = log_.Since(applied);
-    if (!changes.empty()) {
-        std::vector<int> ids;
-        for (const LoggedChange& change : changes)
-            ids.push_back(change.MessageId);
+    for (const LoggedChange& change : changes)
+        ids.push_back(change.MessageId);
+    // A rollback while the rows are read (events run during a long catch-up) asks again.
+    reread_ = false;
+    if (!ids.empty()) {
+        SqliteStatement lastSeq(*db_, "select value from meta where key = 'last_seq'");
+        const qint64 applied = lastSeq.Step() ? lastSeq.Text(0).toLongLong() : 0;
         db_->Exec("begin");
-        Apply(ids);
+        Apply(ids, progress);
         SqliteStatement pending(*db_, "insert or ignore into pending (id) values (?)");
-        for (int id : ids)
-            pending.Bind({id}).Run();
-        SqliteStatement(*db_, "update meta set value = ? where key = 'last_seq'")
-            .Bind({QString::number(changes.back().Seq)})
-            .Run();
+        for (const LoggedChange& change : changes)
+            pending.Bind({change.MessageId}).Run();
+        if (!changes.empty()) {
+            SqliteStatement(*db_, "update meta set value = ? where key = 'last_seq'")
+                .Bind({QString::number(std::max(applied, changes.back().Seq))})
+                .Run();
+        }
         db_->Exec("commit");
     }
     if (!checkedThisRun_) {
@@ -364,14 +377,11 @@ void SearchIndex::Ready(const IndexProgress& progress)
             return;
         }
         checkedThisRun_ = true;
-        if (ownTransaction) {
-            log_.Trim(changes.empty() ? applied : changes.back().Seq);
-            cdm_.itMain.Commit();
-        }
     }
+    log_.Trim(changes);
 }
 
-void SearchIndex::Apply(const std::vector<int>& ids)
+void SearchIndex::Apply(const std::vector<int>& ids, const IndexProgress& progress)
 {
     SqlQuery row(cdm_.idMain);
     row.SetSQL(QStringLiteral("select theme_id, author, message_date, subj, text from messages where id = :ID"));
@@ -380,8 +390,16 @@ void SearchIndex::Apply(const std::vector<int>& ids)
     SqliteStatement remove(*db_, "delete from docs where id = ?");
     SqliteStatement insert(*db_, "insert into docs (id, theme_id, date, author, subj, text) values (?, ?, ?, ?, ?, ?)");
     SqliteStatement index(*db_, "insert into fts (rowid, subj, text) values (?, ?, ?)");
+    // A long catch-up (a day of refreshes) reports as a rebuild does; a short one says nothing.
+    const qint64 total = static_cast<qint64>(ids.size());
+    const bool reporting = progress && total >= kProgressStep;
+    if (reporting)
+        progress(0, total);
+    qint64 seen = 0;
     QSet<int> done;
     for (int id : ids) {
+        if (reporting && ++seen % kProgressStep == 0)
+            progress(seen, total);
         if (done.contains(id))
             continue;
         done.insert(id);
@@ -404,6 +422,8 @@ void SearchIndex::Apply(const std::vector<int>& ids)
             .Run();
         index.Bind({id, subj, text}).Run();
     }
+    if (reporting)
+        progress(total, total);
 }
 
 void SearchIndex::Rebuild(const IndexProgress& progress)
@@ -414,13 +434,15 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
     const QString building = path + QStringLiteral(".new");
     for (const QString& file : {building, path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::remove(file);
+    std::vector<LoggedChange> logged;
     {
         SqliteDb db(building);
         db.Exec("pragma journal_mode = off; pragma synchronous = off; pragma page_size = 8192;");
         CreateSchema(db);
         const qint64 total = QueryValue(cdm_, QStringLiteral("select count(*) from messages")).toLongLong();
         const qint64 lastSeq = log_.LastSeq();
-        const std::vector<int> unsettled = log_.LoggedIds();
+        // Read before the rows, so that every entry trimmed below is in what is copied.
+        logged = log_.Entries();
         db.Exec("begin");
         SqliteStatement insert(db, "insert into docs (id, theme_id, date, author, subj, text) values (?, ?, ?, ?, ?, ?)");
         SqliteStatement index(db, "insert into fts (rowid, subj, text) values (?, ?, ?)");
@@ -451,8 +473,8 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
         meta.Bind({QStringLiteral("last_seq"), QString::number(lastSeq)}).Run();
         // Rows changed by work not yet committed are read again should it be rolled back.
         SqliteStatement pending(db, "insert or ignore into pending (id) values (?)");
-        for (int id : unsettled)
-            pending.Bind({id}).Run();
+        for (const LoggedChange& change : logged)
+            pending.Bind({change.MessageId}).Run();
         db.Exec("commit");
     }
     if (!QFile::rename(building, path))
@@ -461,6 +483,7 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
     db_->Exec("pragma journal_mode = wal; pragma synchronous = normal;");
     reread_ = false;
     checkedThisRun_ = true;
+    log_.Trim(logged);
 }
 
 std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& condition, qsizetype count,

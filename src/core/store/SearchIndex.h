@@ -13,6 +13,7 @@
 
 namespace brevanto {
 
+class Error;
 class SqliteDb;
 class TCDM;
 
@@ -24,11 +25,13 @@ using IndexProgress = std::function<void(qint64 done, qint64 total)>;
 // ("search.idx"): the searchable fields of every message and a trigram index over subject and
 // text. It answers exactly what the search statement over MESSAGES answers: candidates from the
 // trigram index (or a scan of its own rows for words too short for it) are checked against the
-// words before they count. Before answering it catches up from the database's change log and
-// notes the last entry applied in the same step; a rolled-back change is read again. A file
-// that is missing, damaged, from another database or behind the log is rebuilt from the
-// database; one of the previous format gets the indexes it lacks in place. It holds nothing
-// that is not in the copy.
+// words before they count. Before answering it catches up from the database's change log,
+// applying every entry the log holds, and trims what it applied once that is committed; rows
+// taken in from uncommitted work are read again after a rollback. A file that is missing,
+// damaged, from another database or behind the log is rebuilt from the database; one of the
+// previous format gets the indexes it lacks in place. It holds nothing that is not in the copy.
+// A failure of its upkeep, the file's or the database's, is logged and that search is answered
+// by the statement over the database.
 class SearchIndex final {
 public:
     SearchIndex(TCDM& cdm, QString folder);
@@ -36,7 +39,8 @@ public:
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
 
-    // The messages found, newest first; rebuilds first when it has to, reporting progress.
+    // The messages found, newest first; rebuilds or catches up first, reporting the progress
+    // of a rebuild and of a long catch-up.
     [[nodiscard]] std::vector<FoundMessage> Find(const SearchCondition& condition, const IndexProgress& progress = {});
     // The same answer filled only as far as it is asked (see SearchResult); catches up first.
     [[nodiscard]] std::unique_ptr<SearchResult> Search(const SearchCondition& condition,
@@ -66,8 +70,9 @@ private:
     [[nodiscard]] bool Usable(const IndexProgress& progress);
     void Migrate(const IndexProgress& progress);
     [[nodiscard]] SqliteDb& Db();
-    void Apply(const std::vector<int>& ids);
+    void Apply(const std::vector<int>& ids, const IndexProgress& progress);
     void Close();
+    void GiveUp(const Error& error);
     void TransactionEnded(bool committed);
 
     TCDM& cdm_;
