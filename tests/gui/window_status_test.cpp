@@ -1,5 +1,8 @@
 #include "BoardWindowFixture.h"
 
+#include "core/store/Common.h"
+#include "core/store/DbError.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
@@ -52,4 +55,15 @@ TEST_F(WindowStatus, PanelsStayVisibleWhileAMenuOrTheToolbarShowsAHint)
         EXPECT_EQ(UnreadPanel(), unread);
         window->statusBar()->clearMessage();
     }
+}
+
+// The first page is built when the window first shows. When that fails the error goes on to the
+// error handling, and the busy cursor does not stay for the rest of the session.
+TEST_F(WindowStatus, TheBusyCursorEndsWhenTheFirstPageCannotBeBuilt)
+{
+    db.Add({{.id = 1, .readed = "F"}});
+    Open();
+    ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true);
+    EXPECT_THROW(window->show(), DbError);
+    EXPECT_FALSE(ui.Busy());
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <utility>
 
 namespace brevanto::test {
@@ -29,9 +30,11 @@ std::optional<QDate> ScriptedUiHost::AskDate(const QString& caption, const QStri
 
 void ScriptedUiHost::SetBusyCursor(bool busy)
 {
-    if (busy != busy_)
+    // Nested as the application's override cursor is: each busy is ended by its own call.
+    const bool before = Busy();
+    busyDepth_ = busy ? busyDepth_ + 1 : std::max(0, busyDepth_ - 1);
+    if (Busy() != before)
         ++busyChanges_;
-    busy_ = busy;
 }
 
 void ScriptedUiHost::ProcessEvents(bool excludeUserInput)

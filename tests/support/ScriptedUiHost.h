@@ -119,7 +119,7 @@ public:
 
     [[nodiscard]] int ProcessEventsCalls() const { return processEventsCalls_; }
     [[nodiscard]] int ProcessEventsWithUserInputCalls() const { return processEventsWithUserInput_; }
-    [[nodiscard]] bool Busy() const { return busy_; }
+    [[nodiscard]] bool Busy() const { return busyDepth_ > 0; }
     [[nodiscard]] int BusyChanges() const { return busyChanges_; }
 
 private:
@@ -144,7 +144,7 @@ private:
     std::vector<BookmarkDialog> bookmarkDialogs_;
     int processEventsCalls_ = 0;
     int processEventsWithUserInput_ = 0;
-    bool busy_ = false;
+    int busyDepth_ = 0;
     int busyChanges_ = 0;
 };
 

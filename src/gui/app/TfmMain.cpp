@@ -1,6 +1,7 @@
 #include "gui/app/TfmMain.h"
 
 #include "core/app/Activity.h"
+#include "core/app/ActivityScope.h"
 #include "core/app/AppInfo.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/SettingsFile.h"
@@ -254,10 +255,10 @@ void TfmMain::showEvent(QShowEvent* event)
 void TfmMain::FormShow()
 {
     pcBoard_->setCurrentWidget(tsBoard_);
-    ui_.SetBusyCursor(true);
+    // The busy cursor goes however the first page's build ends; the activity stays as it is.
+    const ActivityScope building(*activity_, activity_->Current(), Restore::PreviousIfUnchanged, &ui_);
     laSubj_->clear();
     emit FormShown();
-    ui_.SetBusyCursor(false);
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)
