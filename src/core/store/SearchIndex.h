@@ -17,8 +17,9 @@ class Error;
 class SqliteDb;
 class TCDM;
 
-// How far a rebuild of the index has come: rows copied and rows in all (for a file of an older
-// format brought up to date in place: steps done and steps in all).
+// How far a rebuild of the index has come: rows copied and rows in all (for a catch-up: logged
+// changes read and changes in all; for a file of an older format brought up to date in place:
+// steps done and steps in all).
 using IndexProgress = std::function<void(qint64 done, qint64 total)>;
 
 // A full-text index of the local copy's messages in a file of its own beside the database
@@ -46,7 +47,8 @@ public:
     [[nodiscard]] std::unique_ptr<SearchResult> Search(const SearchCondition& condition,
                                                        const IndexProgress& progress = {},
                                                        SearchLimits limits = {});
-    // Brings the index up to date (building it when it has to); nothing else.
+    // Brings the index up to date (building it when it has to) and trims the log of what it
+    // applied; throws what fails.
     void CatchUp(const IndexProgress& progress = {});
     // Builds the file anew from the database.
     void Rebuild(const IndexProgress& progress = {});
