@@ -5,7 +5,10 @@
 #include "gui/board/RefreshCommands.h"
 #include "gui/board/TrayController.h"
 #include "gui/board/UnreadCounter.h"
+#include "core/store/Common.h"
+#include "core/store/DbError.h"
 #include "core/sync/SyncEngine.h"
+#include "gui/bookmarks/BookmarksTab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,4 +237,31 @@ TEST_F(BoardTray, RefreshCommandBringsMessagesAndACloseWaitsForIt)
     EXPECT_TRUE(window->sbMain()->PanelText(4).startsWith(QStringLiteral("Обновлено в ")));
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible()) << "and came once it had ended";
+}
+
+// The bookmarks tab is refilled when a refresh lets go of its guard, from the guard's destructor.
+// A database error of that refill, after a refresh that came through or one that failed on the
+// database itself, comes out of the event loop, where the application's error handling stands,
+// and never ends the program from the destructor.
+TEST_F(BoardTray, ADatabaseErrorOfTheRefillAfterARefreshReachesTheEventLoop)
+{
+    Page().BuildPage(0);
+    const int second = emulator.GetForum().AddTheme(QStringLiteral("Иван"), QStringLiteral("Вторая"), QStringLiteral("раз"));
+    // The refill's table is gone once the refresh has done its work.
+    QObject::connect(&view->Refresh(), &RefreshCommands::Finished, window.get(),
+                     [this] { ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true); });
+    Actions().aNetworkRefreshMessages->trigger();
+    EXPECT_NE(Line(second), nullptr) << "the refresh came through";
+    EXPECT_FALSE(view->Sync().Refreshing().Running());
+    EXPECT_THROW(QCoreApplication::sendPostedEvents(&view->Bookmarks(), QEvent::MetaCall), DbError);
+}
+
+TEST_F(BoardTray, ADatabaseErrorOfTheRefillAfterARefreshThatFailedOnTheDatabaseReachesTheEventLoop)
+{
+    Page().BuildPage(0);
+    // The download itself reads the bookmarks' highest number: the refresh fails first.
+    ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true);
+    EXPECT_THROW(Actions().aNetworkRefreshMessages->trigger(), DbError);
+    EXPECT_FALSE(view->Sync().Refreshing().Running());
+    EXPECT_THROW(QCoreApplication::sendPostedEvents(&view->Bookmarks(), QEvent::MetaCall), DbError);
 }

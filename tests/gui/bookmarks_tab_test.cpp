@@ -162,7 +162,11 @@ TEST_F(BookmarksTabTest, GroupsShowInNameOrderEmptyFirstAndEveryRefillShowsTheFi
         std::function<void()> refill;
     } refills[] = {
         {"a bookmark exchange", [&] { relay.FillBookmarkGroups(); }},
-        {"the end of a refresh", [&] { const RefreshGuard::Hold hold(view->Sync().Refreshing()); }},
+        {"the end of a refresh",
+         [&] {
+             { const RefreshGuard::Hold hold(view->Sync().Refreshing()); }
+             QCoreApplication::sendPostedEvents(&Tab(), QEvent::MetaCall);
+         }},
         {"a change", [&] { Tab().MoveToGroup({2}, u"A2"_s); }},
     };
     for (const auto& c : refills) {

@@ -28,7 +28,8 @@ public:
     };
 
 signals:
-    // The last hold ended.
+    // The last hold ended. Emitted from the hold's destructor: a receiver whose work can raise
+    // connects queued, so that its error reaches the event loop's handler.
     void Finished();
 
 private:

@@ -95,7 +95,11 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
                                   window.tvBookmarkGroups(), window.lvBookmarks(), this);
     connect(this, &BoardView::BookmarkGroupsChanged, bookmarks_, &BookmarksTab::FillBookmarkGroups);
     // The server's bookmark news arrive with any download, also one without a bookmark exchange.
-    connect(&sync_->Refreshing(), &RefreshGuard::Finished, bookmarks_, &BookmarksTab::FillBookmarkGroups);
+    // Queued: the guard comes free in a destructor, where a database error of the refill would
+    // end the program instead of reaching the error box. Queued by the commands, ahead of the
+    // close that waited for the refresh, so that it runs while the database is still open.
+    connect(refresh_, &RefreshCommands::Finished, bookmarks_, &BookmarksTab::FillBookmarkGroups,
+            Qt::QueuedConnection);
 
     connect(&window, &TfmMain::BoardTabChanged, page_, &BoardPage::pcBoardChange);
     connect(&window, &TfmMain::FormShown, this, [this] {
