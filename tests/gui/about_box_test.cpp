@@ -14,10 +14,14 @@
 
 using namespace brevanto;
 using namespace brevanto::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kMinutesPerDay = 60 * 24;
+// As many letters as the AUTHOR column holds.
+constexpr char kFullColumn[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx";
+static_assert(sizeof(kFullColumn) - 1 == 50);
 
 // The texts of the about box's lines, as it showed them.
 struct AboutShown {
@@ -95,6 +99,13 @@ TEST_F(AboutBox, ShowsTheVersionAndTheFiguresOfTheLocalCopy)
         {"a login with quotes is a value, not SQL",
          [](BoardData& data) { data.Add({{.id = 12, .author = "o'neil' or ''='"}}); },
          QStringLiteral("o'neil' or ''='"), QStringLiteral("На данный момент в базе клиента 4 сообщений"),
+         QStringLiteral("Первое из них от ") + firstDate, QStringLiteral("Вами написано 1 сообщений")},
+        {"a login longer than the author column is nobody's", [](BoardData&) {}, QString::fromLatin1(kFullColumn) + u'z',
+         QStringLiteral("На данный момент в базе клиента 4 сообщений"),
+         QStringLiteral("Первое из них от ") + firstDate, QStringLiteral("Вами написано 0 сообщений")},
+        {"a login as long as the column, trailing blanks aside",
+         [](BoardData& data) { data.Add({{.id = 13, .author = kFullColumn}}); }, QString::fromLatin1(kFullColumn) + u"   "_s,
+         QStringLiteral("На данный момент в базе клиента 5 сообщений"),
          QStringLiteral("Первое из них от ") + firstDate, QStringLiteral("Вами написано 1 сообщений")},
     };
     Open();

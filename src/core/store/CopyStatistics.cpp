@@ -2,6 +2,7 @@
 
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/DraftCheck.h"
 
 #include <QScopeGuard>
 
@@ -23,10 +24,19 @@ CopyFigures CopyStatistics::Read(const QString& login)
         figures.FirstDate = first.toDateTime();
     if (login.isEmpty())
         return figures;
+    // The database compares texts as if padded with blanks: the login without its trailing ones
+    // is what an author must equal, and one longer than the column equals none.
+    QStringView author(login);
+    while (author.endsWith(u' '))
+        author.chop(1);
+    if (author.size() > kAuthorColumnWidth) {
+        figures.OwnMessages = 0;
+        return figures;
+    }
     SqlQuery& query = cdm_.iqQuery;
     query.Close();
     query.SetSQL(QStringLiteral("SELECT count(*) FROM messages WHERE author=:AUTHOR"));
-    query.ParamByName(QStringLiteral("AUTHOR")).SetValue(login);
+    query.ParamByName(QStringLiteral("AUTHOR")).SetValue(author.toString());
     const auto close = qScopeGuard([&query] { query.Close(); });
     query.Open();
     figures.OwnMessages = query.Eof() ? 0 : query.Field(0).toLongLong();
