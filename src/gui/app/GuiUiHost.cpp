@@ -49,6 +49,8 @@ UiHost::Button GuiUiHost::MessageBox(BoxKind kind, const QString& caption, const
                                      Button defaultButton)
 {
     QMessageBox box(IconFor(kind), caption, text, QMessageBox::NoButton, owner_);
+    // Boxes carry the server's and the database's texts: never read as markup with live links.
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
