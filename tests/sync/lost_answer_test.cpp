@@ -4,6 +4,7 @@
 
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/sync/SyncStatus.h"
 
 using namespace brevanto;
 using namespace brevanto::test;
@@ -11,6 +12,7 @@ using namespace brevanto::test;
 namespace {
 
 const QByteArray kPostMessage = "/cgi-bin/board/client/post_message.pl";
+const QByteArray kGetMessages = "/cgi-bin/board/client/get_messages.pl";
 
 QDateTime Minutes(int minutesAgo)
 {
@@ -146,4 +148,62 @@ TEST_F(SyncTest, AnAnswerWaitsWhileItsParentIsUnsent)
     EXPECT_EQ(ReplyTo(posts[2]), QByteArray::number(theme + 1));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where is_answer = 'T'")).toInt(), 0);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where theme_id = %1").arg(theme)).toInt(), 3);
+}
+
+// A messages reply that did not come whole is no download that came through: the post whose
+// answer was lost keeps its mark, is not posted again, and takes the forum's copy once a whole
+// download brings it. Nothing is counted past, and the status bar does not say "Обновлено в".
+TEST_F(SyncTest, ADownloadThatDidNotComeWholeNeverSendsALostAnswersPostAgain)
+{
+    const QByteArray cutBlock = "<QNT>1</QNT>\r\n<MSG><ID>9";
+    const struct {
+        const char* name;
+        std::function<void(emulator::ForumEmulator&)> arrange;
+    } cases[] = {
+        {"an error page", [](auto& server) { server.InjectFault(kGetMessages, {emulator::FaultKind::Refusal, 500, 0, {}, {}, 1}); }},
+        {"a page from a proxy", [](auto& server) { server.InjectFault(kGetMessages, {emulator::FaultKind::Refusal, 200, 0, {}, {}, 1}); }},
+        {"cut inside a block", [](auto& server) { server.InjectFault(kGetMessages, {emulator::FaultKind::Truncate, 0, 60, {}, {}, 1}); }},
+        {"shorter than its LEN", [](auto& server) { server.InjectFault(kGetMessages, {emulator::FaultKind::CutAsWhole, 0, 60, {}, {}, 1}); }},
+        {"ending inside a block", [&](auto& server) { server.SetRawReply(kGetMessages, {200, "text/plain", cutBlock, {}}); }},
+    };
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    Exec(QStringLiteral("update settings set last_changed_msg_id = 3, last_changed_bookmark_id = 4"));
+    int local = -2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString subj = QStringLiteral("Ответ ") + QString::fromLatin1(c.name);
+        AddUnsent(local, root, root, subj, QStringLiteral("текст"), Minutes(1));
+        local -= 2;
+        const int lastId = LastId();
+        server_.ClearRequests();
+        server_.InjectFault(kPostMessage, {emulator::FaultKind::AcceptThenDrop, 0, 0, {}, {}, 1});
+        c.arrange(server_);
+
+        (void)engine_.RefreshMessages();
+        server_.ClearFaults();
+        server_.ClearRawReplies();
+
+        EXPECT_EQ(HeldBySubject(forum_, subj), 1);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from unanswered_posts")).toInt(), 1);
+        EXPECT_EQ(LastId(), lastId);
+        EXPECT_EQ(Value(QStringLiteral("select last_changed_msg_id || '/' || last_changed_bookmark_id from settings"))
+                      .toString(),
+                  QStringLiteral("3/4"));
+        EXPECT_TRUE(engine_.Status().PanelText(SyncStatus::kRefreshTimePanel).startsWith(QStringLiteral("Загрузка не завершилась в ")));
+        EXPECT_FALSE(ui_.Boxes().empty()) << "the member is told";
+
+        ui_.ClearBoxes();
+        EXPECT_TRUE(engine_.RefreshMessages());
+        EXPECT_TRUE(engine_.RefreshMessages());
+        EXPECT_TRUE(ui_.Boxes().empty());
+        EXPECT_TRUE(engine_.Status().PanelText(SyncStatus::kRefreshTimePanel).startsWith(QStringLiteral("Обновлено в ")));
+        EXPECT_EQ(CountRequests("post_message.pl"), 1);
+        EXPECT_EQ(HeldBySubject(forum_, subj), 1);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where subj = '%1'").arg(subj)).toInt(), 1);
+        EXPECT_EQ(Value(QStringLiteral("select is_answer from messages where subj = '%1'").arg(subj)).toString(),
+                  QStringLiteral("F"));
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from unanswered_posts")).toInt(), 0);
+    }
+    EXPECT_EQ(LocalIds().size(), forum_.Messages().size());
 }

@@ -142,6 +142,34 @@ TEST_F(SyncToolTest, ExitStatusAndOutputTellWhetherTheRefreshCompleted)
     EXPECT_EQ(run.exitCode, 2);
 }
 
+// A first download from today whose answers belong to older themes: the theme downloads store
+// them, LAST_ID follows, and the next run goes on from the highest number without a date.
+TEST_F(SyncToolTest, AFirstDownloadWhoseAnswersNeedOlderThemesGoesOnFromTheHighestStored)
+{
+    const QDateTime lastWeek = QDateTime::currentDateTime().addDays(-7);
+    const int first = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Старая"), QStringLiteral("a"), lastWeek);
+    const int second = forum_.AddTheme(QStringLiteral("oleg"), QStringLiteral("Другая"), QStringLiteral("b"), lastWeek);
+    forum_.AddReply(first, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("c"));
+    const int highest = forum_.AddReply(second, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("d"));
+
+    ToolRun run = RunTool({QStringLiteral("--first-date"), QDate::currentDate().toString(Qt::ISODate)});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    WithDatabase([&](TCDM& cdm) {
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from messages")).toInt(), 4);
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select last_id from settings")).toInt(), highest);
+    });
+
+    server_.ClearRequests();
+    run = RunTool();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QList<QByteArray> selectors;
+    for (const auto& request : server_.Requests()) {
+        if (request.path.endsWith("get_messages.pl"))
+            selectors << request.query.left(request.query.indexOf('&'));
+    }
+    EXPECT_EQ(selectors, QList<QByteArray>{"ID=" + QByteArray::number(highest)});
+}
+
 TEST_F(SyncToolTest, KilledInTheMiddleOfALargeMergeItConvergesAndPostsNothingTwice)
 {
     const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));

@@ -13,7 +13,6 @@
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "core/store/CommonDataModule.h"
-#include "core/store/SettingsRow.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 
@@ -103,10 +102,8 @@ int main(int argc, char** argv)
 
     bool completed = false;
     try {
-        const bool firstDownload =
-SettingsRow(cdm).LastId() == 0;
-        const bool downloaded = engine.RefreshMessages();
-        completed = (downloaded || firstDownload) && ui.Complaints() == 0 && !ui.DateMissing();
+        (void)engine.RefreshMessages();
+        completed = engine.DownloadCompleted() && ui.Complaints() == 0 && !ui.DateMissing();
         cdm.itMain.Commit();
     } catch (const std::exception& e) {
         Complain(QStringLiteral("the refresh stopped: ") + QString::fromUtf8(e.what()));

@@ -40,6 +40,8 @@ enum class FaultKind {
     ErrorReply,      // "<ERROR>" + text + "</ERROR>" instead of the reply (HTTP 200)
     Refusal,         // HTTP status `code` with a short HTML body (401/407 carry an auth challenge)
     Truncate,        // the full length declared, the connection closed after `size` bytes of body
+    CutAsWhole,      // only the first `size` bytes of body, sent as all there is (a leading LEN still
+                     // names the whole): a proxy that passed on part of a reply
     Malformed,       // every number field gets a letter, every DATE is impossible, the last closing tag is cut
     ZeroByte,        // a zero byte inserted at offset `size` (0: the middle of the reply)
     DropConnection,  // the connection is closed before any byte of reply

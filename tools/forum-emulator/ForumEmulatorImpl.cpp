@@ -211,6 +211,8 @@ void ForumEmulatorImpl::Handle(const httplib::Request& request, httplib::Respons
         reply.body = WithLengthElement(reply.body);
     if (Is(fault, FaultKind::ZeroByte))
         reply.body = WithZeroByte(reply.body, fault->size);
+    if (Is(fault, FaultKind::CutAsWhole))
+        reply.body.truncate(fault->size);
     Send(reply, fault, response);
 }
 

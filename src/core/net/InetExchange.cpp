@@ -63,8 +63,8 @@ bool InetExchange::Send(InetInput input)
     bool answered = false;
     while (IsRefusal(status) && sends_ < kMostSends) {
         StartSend();
-        WaitUntil([this] { return reply_->isFinished() || AnsweredStatus().has_value(); }, input);
-        const std::optional<int> received = AnsweredStatus();
+        WaitUntil([this] { return reply_->isFinished() || Status().has_value(); }, input);
+        const std::optional<int> received = Status();
         answered = received.has_value();
         if (answered)
             status = *received;
@@ -182,7 +182,7 @@ void InetExchange::AnswerProxy(QAuthenticator* authenticator)
     }
 }
 
-std::optional<int> InetExchange::AnsweredStatus() const
+std::optional<int> InetExchange::Status() const
 {
     switch (reply_->error()) {
     case QNetworkReply::ProxyAuthenticationRequiredError:

@@ -62,6 +62,9 @@ public:
     // is complete (an error page is a complete reply); Failed when the transfer broke off.
     [[nodiscard]] Read ReadChunk(QByteArray& chunk, qint64 maxSize, InetInput input);
 
+    // The HTTP status of the answer; nullopt before one came.
+    [[nodiscard]] std::optional<int> Status() const;
+
     // A header of the answer; nullopt when the server sent none of that name.
     [[nodiscard]] std::optional<QByteArray> Header(const QByteArray& name) const;
 
@@ -72,7 +75,6 @@ private:
     void StartSend();
     void DropReply();
     void AnswerProxy(QAuthenticator* authenticator);
-    [[nodiscard]] std::optional<int> AnsweredStatus() const;
     void WaitUntil(const std::function<bool()>& ready, InetInput input);
 
     QNetworkAccessManager& manager_;

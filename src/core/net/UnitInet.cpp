@@ -101,25 +101,28 @@ QByteArray UnitInet::InetGet(const QString& host, QByteArrayView path, const Tra
     return reply.TakeBytes();
 }
 
-void UnitInet::InetGet(const QString& host, QByteArrayView path, ReplyBody& reply, const TransferProgress& progress)
+InetArrival UnitInet::InetGet(const QString& host, QByteArrayView path, ReplyBody& reply,
+                              const TransferProgress& progress)
 {
+    InetArrival arrival;
     // The system's off-line mode has no counterpart here: the request simply goes ahead.
     if (!PassConnectionGuard())
-        return;
+        return arrival;
     const std::unique_ptr<InetConnection> connection = OpenConnection(host);
     std::unique_ptr<InetExchange> exchange
         = connection ? connection->Request(InetVerb::Get, path, InetCaching::Bypass) : nullptr;
     if (!exchange || !exchange->Send(InetInput::Excluded)) {
         ui_.ShowError(CannotConnectText());
-        return;
+        return arrival;
     }
-    qint64 received = 0;
-    qint64 expected = 0;
+    arrival.Status = exchange->Status();
     QByteArray chunk;
     for (;;) {
         const InetExchange::Read read = exchange->ReadChunk(chunk, kChunkSize, InetInput::Excluded);
-        if (read == InetExchange::Read::End)
+        if (read == InetExchange::Read::End) {
+            arrival.Ended = true;
             break;
+        }
         if (read == InetExchange::Read::Failed) {
             // Qt's own error texts name the URL, query and password included: never shown.
             ui_.ShowError(TransferFailedText());
@@ -131,13 +134,14 @@ void UnitInet::InetGet(const QString& host, QByteArrayView path, ReplyBody& repl
             ui_.ShowError(SpoolFailedText() + reply.ErrorText());
             break;
         }
-        if (received == 0)
-            expected = AnnouncedLength(bytes);
-        if (progress && expected != 0)
-            progress(ProgressCaption(), received + chunk.size(), expected);
-        received += chunk.size();
+        if (arrival.Received == 0)
+            arrival.Announced = AnnouncedLength(bytes);
+        if (progress && arrival.Announced != 0)
+            progress(ProgressCaption(), arrival.Received + chunk.size(), arrival.Announced);
+        arrival.Received += chunk.size();
         QThread::yieldCurrentThread();
     }
+    return arrival;
 }
 
 QByteArray UnitInet::InetPost(QByteArrayView path, QByteArrayView body, InetDelivery* delivery)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace brevanto {
 
@@ -20,6 +21,16 @@ class UiHost;
 // connection), or sent without an answer that arrived whole (a time-out, a dropped connection),
 // in which case the server may have done its work.
 enum class InetDelivery { Answered, NotSent, AnswerLost };
+
+// How the reply of a GET arrived: the HTTP status, when an answer came; whether the transfer
+// went on to its end; the bytes on the wire (zero bytes included) and the length the reply's
+// own LEN announces (0 without one).
+struct InetArrival final {
+    std::optional<int> Status;
+    bool Ended = false;
+    qint64 Received = 0;
+    qint64 Announced = 0;
+};
 
 // Progress of a download: a caption, the bytes received so far and the expected total.
 using TransferProgress = std::function<void(const QString& caption, qint64 received, qint64 expected)>;
@@ -44,7 +55,8 @@ public:
     // The same GET, the reply going into body as it arrives, so that a large one goes on to the
     // body's file instead of memory. A body that cannot be written ends the transfer as a broken
     // one does: what came before stays.
-    void InetGet(const QString& host, QByteArrayView path, ReplyBody& body, const TransferProgress& progress = {});
+    InetArrival InetGet(const QString& host, QByteArrayView path, ReplyBody& body,
+                        const TransferProgress& progress = {});
 
     // POST of body to path on the Host setting: the body and one zero byte, or no body when
     // it is empty or blank. The event queue runs, user input included, while the reply is read.

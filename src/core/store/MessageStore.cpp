@@ -72,6 +72,11 @@ qint32 MessageStore::HighestId()
     return QueryValue(cdm_, QStringLiteral("SELECT coalesce(max(id), 0) FROM messages")).toInt();
 }
 
+qint32 MessageStore::HighestIdUpTo(qint32 id)
+{
+    return QueryValue(cdm_, QStringLiteral("SELECT coalesce(max(id), 0) FROM messages WHERE id <= %1").arg(id)).toInt();
+}
+
 void MessageStore::MarkReadUpTo(qint32 id)
 {
     ExecParams(cdm_, QStringLiteral("UPDATE messages SET readed='T' WHERE id <= :ID and readed ='F'"), {id}, false);

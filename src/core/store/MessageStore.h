@@ -55,6 +55,8 @@ public:
     [[nodiscard]] bool Holds(qint32 id);
     // 0 for an empty table.
     [[nodiscard]] qint32 HighestId();
+    // The highest stored number not above id; 0 when there is none.
+    [[nodiscard]] qint32 HighestIdUpTo(qint32 id);
 
     // Marks every unread message up to and including id read.
     void MarkReadUpTo(qint32 id);

@@ -5,6 +5,7 @@
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
 #include "core/board/ImageCache.h"
+#include "core/net/MessagesReplyCheck.h"
 #include "core/net/UnitInet.h"
 #include "core/net/ReplyBody.h"
 #include "core/net/ReplyReader.h"
@@ -92,46 +93,65 @@ DownloadResult MessageDownload::ReceiveMessages(const QByteArray& selector)
     // process left there goes first.
     ReplyBody::RemoveStaleFiles(settings_.DBPath);
     ReplyBody reply(settings_.DBPath);
+    InetArrival arrival;
     try {
-        inet_.InetGet(settings_.Host, request, reply, status_.ProgressCallback());
+        arrival = inet_.InetGet(settings_.Host, request, reply, status_.ProgressCallback());
     } catch (const std::exception& error) {
         ui_.ShowMessage(QStringLiteral("Не удалось соединиться с сервером.\n\r") + ErrorText(error));
         return {};
     }
 
-    bool refused = false;
+    DownloadResult result;
+    result.Ran = true;
     if (const std::optional<QString> refusal = ReadRefusal(reply)) {
         if (!refusal->isEmpty())
             ui_.ShowError(QStringLiteral("Ошибка приема сообщений: ") + *refusal);
-        refused = true;
+        return result;
     }
 
-    DownloadResult result;
-    result.Ran = true;
-    if (!refused && !reply.IsEmpty()) {
+    MessagesReplyCheck check = CheckMessagesReply(arrival, reply);
+    if (check.Result != MessagesReplyCheck::Verdict::Foreign) {
         try {
-            MergeReply(reply, bookmarkChangeId,
-                       selector.startsWith("THEME_ID=") ? LastIdRule::Keep : LastIdRule::Raise);
-            result.Completed = true;
+            const MergeOutcome merged =
+                MergeReply(reply, bookmarkChangeId, selector.startsWith("THEME_ID=") ? LastIdRule::Keep : LastIdRule::Raise,
+                           check.Result == MessagesReplyCheck::Verdict::Whole);
+            result.HighestRead = merged.HighestRead;
+            if (!merged.Whole && check.Result == MessagesReplyCheck::Verdict::Whole)
+                check = {MessagesReplyCheck::Verdict::Cut, ReplyEndsInsideABlockReason()};
+            result.Completed = check.Result == MessagesReplyCheck::Verdict::Whole;
         } catch (const std::exception& error) {
             ui_.ShowMessage(QStringLiteral("Обновление базы сообщений не завершилось. Попробуйте еще раз.\n\n")
                             + ErrorText(error));
+            return result;
         }
     }
+    if (!check.Reason.isEmpty())
+        ui_.ShowMessage(IncompleteDownloadText(check.Reason));
     return result;
 }
 
-void MessageDownload::FirstDownload()
+DownloadResult MessageDownload::FirstDownload()
 {
     const std::optional<QDate> from = ui_.AskDate(QStringLiteral("Первый запуск"),
                                                 QStringLiteral("Выберите дату, начиная с которой загружать сообщения"),
                                                 QDate::currentDate());
     if (!from)
-        return;
+        return {};
     const QByteArray reply = inet_.InetGet(settings_.Host, LastChangeRequest(), {});
     if (const std::optional<qint32> lastChange = ReadLastChange(reply))
         settingsRow_.SetLastChangedMsgId(*lastChange);
-    ReceiveMessages(MessagesSelectorFromDate(*from));
+    return ReceiveMessages(MessagesSelectorFromDate(*from));
+}
+
+void MessageDownload::RaiseLastId(qint32 upTo)
+{
+    if (upTo <= 0)
+        return;
+    UnitOfWork unit(cdm_.itMain);
+    const qint32 stored = messages_.HighestIdUpTo(upTo);
+    if (stored > settingsRow_.LastId())
+        settingsRow_.SetLastId(stored);
+    unit.Commit();
 }
 
 RMessageRead MessageDownload::ReadNextMessage(ReplyReader& reader, int mark)

@@ -15,10 +15,18 @@
 namespace brevanto {
 
 // What one download did. Ran: the request went out (the transport shows its own failures to the
-// member). Completed: a reply came and was merged to its end.
+// member). Completed: the whole reply came and was merged to its end. HighestRead: the highest
+// number of a message the reply held.
 struct DownloadResult final {
     bool Ran = false;
     bool Completed = false;
+    qint32 HighestRead = 0;
+};
+
+// What a merge read: whether the reply ended where a block ends, and the highest message number in it.
+struct MergeOutcome final {
+    bool Whole = true;
+    qint32 HighestRead = 0;
 };
 
 struct ClientSettings;
@@ -44,13 +52,21 @@ public:
     MessageDownload(const SyncContext& context, BookmarkSync& bookmarks, ReadMarks& readMarks);
 
     DownloadResult ReceiveMessages(const QByteArray& selector);
-    void FirstDownload();
+    // Asks for the date and downloads from it; nothing ran when the member cancelled.
+    DownloadResult FirstDownload();
     // Whether the merge may raise LAST_ID to the highest stored number: a theme download may not,
     // since newer messages of other themes may still be missing below its numbers.
     enum class LastIdRule { Raise, Keep };
-    void MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule = LastIdRule::Raise);
+    // arrivedWhole: false when the transfer is known to have been cut, so that LAST_ID rises
+    // only as far as the reply's order shows every number below it came.
+    MergeOutcome MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule = LastIdRule::Raise,
+                            bool arrivedWhole = true);
     // The same merge reading the body once from its start; a body in a file is never held whole.
-    void MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule = LastIdRule::Raise);
+    MergeOutcome MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule = LastIdRule::Raise,
+                            bool arrivedWhole = true);
+    // Once every message up to upTo is stored, the theme downloads of a refresh included, LAST_ID
+    // rises to the highest stored number up to it; it never goes down.
+    void RaiseLastId(qint32 upTo);
     // The numbers of messages earlier downloads could not store.
     [[nodiscard]] QList<qint32> MissedIds() { return missed_.Ids(); }
     // Asks the server again, one by one, for those of ids still missed; each attempt goes to
@@ -74,10 +90,17 @@ private:
     void RefetchMessage(qint32 messageId);
     void PrefetchImages(const QString& text);
     void ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge);
-    // lastIdMayRise: false when the reply broke off and did not come in ascending numbers, so that
-    // numbers below the highest stored one may still be missing.
-    void MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark, UnitOfWork& merge,
-                       qint32& lastReadId, bool& ok, bool& lastIdMayRise);
+    // What the message phase of a merge leaves for the rest of it.
+    struct MessagePhase final {
+        bool Ok = true;              // every insert and LAST_ID update succeeded
+        bool LastIdMayRise = true;   // false when numbers below the highest stored may still be missing
+        bool EndsInsideBlock = false;
+        qint32 LastReadId = 0;
+        qint32 HighestRead = 0;
+    };
+    // lastIdMayRise: whether this kind of download may raise LAST_ID at all.
+    [[nodiscard]] MessagePhase MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark,
+                                             UnitOfWork& merge, bool lastIdMayRise, bool arrivedWhole);
     void NoteMissingTheme(qint32 themeId, qint32 answerId);
     void MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId);
     // Logs the CMSG or BM block the reader could not read and gives what could be read of it.

@@ -16,6 +16,7 @@
 #include "core/sync/ReadMarks.h"
 #include "core/sync/SyncStatus.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace brevanto {
@@ -24,6 +25,12 @@ namespace {
 constexpr int kBatchSize = 100;
 // How much of a block that never ends goes to the log.
 constexpr qsizetype kLoggedTail = 4096;
+
+// A change record or a piece of bookmark news cut off at the reply's end stays in it unread.
+bool HoldsUnendedBlock(const QByteArray& rest)
+{
+    return rest.contains("<CMSG>") || rest.contains("<BM>");
+}
 
 QString NameList(QString names)
 {
@@ -75,13 +82,14 @@ private:
     QSet<qint32> known_;
 };
 
-void MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule)
+MergeOutcome MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule,
+                                         bool arrivedWhole)
 {
     ReplyBody body = ReplyBody::FromBytes(reply);
-    MergeReply(body, bookmarkChangeId, rule);
+    return MergeReply(body, bookmarkChangeId, rule, arrivedWhole);
 }
 
-void MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule)
+MergeOutcome MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule, bool arrivedWhole)
 {
     ReplyReader reader(reply.Bytes(), reply.Passage());
 
@@ -100,13 +108,10 @@ void MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastId
     // A failed insert or LAST_ID update (ok false) rolls the merge back to its last commit point.
     // Any other error leaves the merge's work pending; the next merge commits it above first.
     UnitOfWork merge(cdm_.itMain, UnitOfWork::Unfinished::LeavePending);
-    bool ok = true;
 
     ApplyChangeRecords(reader, merge);
 
-    qint32 lastReadId = 0;
-    bool lastIdMayRise = rule == LastIdRule::Raise;
-    MergeMessages(reader, knownIds, qnt, mark, merge, lastReadId, ok, lastIdMayRise);
+    MessagePhase phase = MergeMessages(reader, knownIds, qnt, mark, merge, rule == LastIdRule::Raise, arrivedWhole);
 
     const QString users = NameList(reader.ReadUsers());
     if (!users.isEmpty())
@@ -117,19 +122,19 @@ void MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastId
     status_.SetBirthDays(days);
 
     const int maxId = messages_.HighestId();
-    if (maxId != 0 && lastIdMayRise) {
+    if (maxId != 0 && phase.LastIdMayRise) {
         settings_.LastMsg = maxId;
         try {
             settingsRow_.SetLastId(maxId);
         } catch (const DbError&) {
-            ok = false;
+            phase.Ok = false;
         }
     }
 
     if (mark != 0)
         messages_.MarkReadUpTo(mark);
 
-    if (ok)
+    if (phase.Ok)
         merge.Commit();
     else
         merge.Rollback();
@@ -138,13 +143,14 @@ void MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastId
 
     messages_.UpdateThemeDates();
 
-    if (lastReadId != 0)
-        settings_.LastMsg = lastReadId;
+    if (phase.LastReadId != 0)
+        settings_.LastMsg = phase.LastReadId;
 
     if (settings_.MarkReaded && activity_.Current() != Activity::AutoRefresh)
         readMarks_.SendReadMark();
 
     ui_.ProcessEvents(false);
+    return {!phase.EndsInsideBlock && !HoldsUnendedBlock(reader.RemainingText()), phase.HighestRead};
 }
 
 void MessageDownload::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
@@ -175,9 +181,11 @@ void MessageDownload::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
     }
 }
 
-void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds, int qnt, int mark,
-                                    UnitOfWork& merge, qint32& lastReadId, bool& ok, bool& lastIdMayRise)
+MessageDownload::MessagePhase MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds,
+                                                            int qnt, int mark, UnitOfWork& merge, bool lastIdMayRise,
+                                                            bool arrivedWhole)
 {
+    MessagePhase phase;
     ThemeRoots roots(messages_);
     const QList<qint32> missedList = missed_.Ids();
     const QSet<qint32> missed(missedList.cbegin(), missedList.cend());
@@ -197,19 +205,19 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
             if (missed.contains(record.Id))
                 missed_.Forget(record.Id);
         } catch (const DbError&) {
-            ok = false;
+            phase.Ok = false;
         }
         ++count;
 
-        if (ok && count % kBatchSize == 0) {
+        if (phase.Ok && count % kBatchSize == 0) {
             if (lastIdMayRise && ascending && waitingForRoot.isEmpty()) {
                 try {
                     settingsRow_.SetLastId(record.Id);
                 } catch (const DbError&) {
-                    ok = false;
+                    phase.Ok = false;
                 }
             }
-            if (ok)
+            if (phase.Ok)
                 merge.CommitPoint();
         }
 
@@ -231,7 +239,8 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
             continue;
         }
         const RMsgRecord& record = read.Record;
-        lastReadId = record.Id;
+        phase.LastReadId = record.Id;
+        phase.HighestRead = std::max(phase.HighestRead, record.Id);
         if (record.Id <= previousId)
             ascending = false;
         previousId = record.Id;
@@ -265,7 +274,9 @@ void MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& kno
     if (open >= 0)
         AppendGetNextLog(logFolder_, QStringLiteral("The reply ends inside a message block"), 0,
                          DecodeServerText(rest.mid(open, kLoggedTail)));
-    lastIdMayRise = lastIdMayRise && (ascending || (open < 0 && blocks >= qnt));
+    phase.EndsInsideBlock = open >= 0;
+    phase.LastIdMayRise = lastIdMayRise && (ascending || (arrivedWhole && open < 0 && blocks >= qnt));
+    return phase;
 }
 
 void MessageDownload::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)

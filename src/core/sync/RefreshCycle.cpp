@@ -84,9 +84,11 @@ bool SyncEngine::PostAndDownload()
                                 Restore::PreviousIfUnchanged, &ui_);
     if (CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
         result = ReceiveNewMessages();
+        // A download that did not come whole must not read as a refresh that came through.
+        const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
         status_->SetPanelText(SyncStatus::kRefreshTimePanel,
-                              QStringLiteral("Обновлено в ")
-                                  + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+                              downloadCompleted_ ? QStringLiteral("Обновлено в ") + time
+                                                 : QStringLiteral("Загрузка не завершилась в ") + time);
     }
     return result;
 }
@@ -97,18 +99,17 @@ bool SyncEngine::ReceiveNewMessages()
     download_.ClearMissingThemes();
 
     bool result = false;
-    bool completed = false;
+    DownloadResult latest;
     if (last != 0) {
         // Asked for again at the refreshes after the one that missed them.
         const QList<qint32> missed = download_.MissedIds();
         const bool automatic = activity_.Current() == Activity::AutoRefresh || settings_.Invisible;
-        const DownloadResult latest = download_.ReceiveMessages(MessagesSelectorFromId(last, automatic));
+        latest = download_.ReceiveMessages(MessagesSelectorFromId(last, automatic));
         result = latest.Ran;
-        completed = latest.Completed;
         if (latest.Completed)
             download_.RefetchMissedMessages(missed);
     } else {
-        download_.FirstDownload();
+        latest = download_.FirstDownload();
     }
 
     if (!download_.MissingThemes().isEmpty()) {
@@ -120,10 +121,13 @@ bool SyncEngine::ReceiveNewMessages()
         for (const qint32 theme : themes)
             download_.ReceiveMissingTheme(theme);
     }
+    // The answers that waited for their themes are stored now, or remembered to be asked for again.
+    if (latest.Completed)
+        download_.RaiseLastId(latest.HighestRead);
 
     // Posts whose answer was lost and whose copies came down now take their numbers.
-    posting_.SettleUnansweredPosts(completed);
-    downloadCompleted_ = completed;
+    posting_.SettleUnansweredPosts(last != 0 && latest.Completed);
+    downloadCompleted_ = latest.Completed;
 
     board_.GoToFirstPage();
     if (result)

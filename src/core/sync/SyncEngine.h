@@ -55,6 +55,8 @@ public:
     void PurgeOldThemes();
     // One tick of the auto-refresh timer.
     void AutoRefreshStep();
+    // Whether the last refresh's download (the first download included) came whole and was merged to its end.
+    [[nodiscard]] bool DownloadCompleted() const { return downloadCompleted_; }
 
 private:
     [[nodiscard]] WorkConditions Conditions() const;
@@ -76,7 +78,6 @@ private:
     MessagePosting posting_;
     SettingsRow settingsRow_;
     MessageStore messages_;
-    // Whether the last refresh's download of new messages came through to the end.
     bool downloadCompleted_ = false;
 };
 
