@@ -367,3 +367,44 @@ TEST_F(DraftsTest, OnlineDraftsAreSentAtOnceAndTheActivityComesBack)
 }
 
 } // namespace
+
+// A deleted draft takes its "sent, answer lost" mark with it, and a new draft never takes the
+// number of a mark: it can be edited and goes at the next refresh.
+TEST_F(DraftsTest, ADeletedDraftTakesItsLostAnswerMarkWithIt)
+{
+    const int root = root_;
+    // The post goes, its answer is lost, and the download after it does not come whole: the mark stays.
+    AddUnsent(-1, root, root, QStringLiteral("Первый"), QStringLiteral("раз"), QDateTime::currentDateTime().addSecs(-120));
+    server_.InjectFault("/cgi-bin/board/client/post_message.pl", {emulator::FaultKind::AcceptThenDrop, 0, 0, {}, {}, 1});
+    server_.InjectFault("/cgi-bin/board/client/get_messages.pl", {emulator::FaultKind::Refusal, 500, 0, {}, {}, 1});
+    (void)engine_.RefreshMessages();
+    ASSERT_EQ(Value(QStringLiteral("select count(*) from unanswered_posts where message_id = -1")).toInt(), 1);
+    ui_.ClearBoxes();
+
+    Drafts& drafts = drafts_;
+    EXPECT_EQ(drafts.DeleteUnsentMessage(-1).Outcome, DraftOutcome::Stored);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from unanswered_posts")).toInt(), 0);
+
+    // A new reply, then an edit of it: accepted, stored.
+    Write(QStringLiteral("Второй"), QStringLiteral("текст"));
+    const DraftResult reply = drafts.ReplyToMessage(root);
+    ASSERT_EQ(reply.Outcome, DraftOutcome::Stored);
+    Write(QStringLiteral("Второй"), QStringLiteral("текст, исправленный"));
+    EXPECT_EQ(drafts.EditUnsentMessage(reply.Id).Outcome, DraftOutcome::Stored);
+    EXPECT_TRUE(ui_.Boxes().empty());
+
+    server_.ClearRequests();
+    EXPECT_TRUE(engine_.RefreshMessages());
+    const auto posts = RequestsTo("post_message.pl");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_TRUE(posts[0].body.contains("REPLYTO_ID=" + QByteArray::number(root)));
+    int second = 0;
+    int first = 0;
+    for (const emulator::ForumMessage& m : forum_.Messages()) {
+        second += m.subject == QStringLiteral("Второй");
+        first += m.subject == QStringLiteral("Первый");
+    }
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where is_answer = 'T'")).toInt(), 0);
+}

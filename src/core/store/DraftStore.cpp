@@ -3,10 +3,13 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/MessageStore.h"
+#include "core/store/UnansweredPosts.h"
 
 #include <QList>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <algorithm>
 
 namespace brevanto {
 
@@ -17,8 +20,11 @@ DraftStore::DraftStore(TCDM& cdm)
 
 qint32 DraftStore::NextLocalId()
 {
+    // Below every mark too: a new draft must never take the number of a post still awaiting its
+    // answer's fate, whatever removed that post's row.
     const qint32 smallest =
-        QueryValue(cdm_, QStringLiteral("select coalesce(min(id), 0) from messages where id < 0")).toInt();
+        std::min(QueryValue(cdm_, QStringLiteral("select coalesce(min(id), 0) from messages where id < 0")).toInt(),
+                 UnansweredPosts(cdm_).LowestId());
     return smallest < 0 ? smallest - 1 : -1;
 }
 
@@ -103,9 +109,13 @@ int DraftStore::DeleteMessageTree(qint32 id)
     }
     // Answers after their parents in the list: deleting from its end takes each message after
     // all messages below it.
+    // A deleted draft takes its "sent, answer lost" mark with it.
     MessageStore messages(cdm_);
-    for (auto it = tree.crbegin(); it != tree.crend(); ++it)
+    UnansweredPosts unanswered(cdm_);
+    for (auto it = tree.crbegin(); it != tree.crend(); ++it) {
         messages.Delete(*it);
+        unanswered.Clear(*it);
+    }
     return int(tree.size());
 }
 

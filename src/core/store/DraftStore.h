@@ -29,7 +29,7 @@ public:
 
     // The number of a new unsent message or theme: always negative, so it can never meet a
     // server number or the 0 of a theme's parent: one below the smallest negative number in
-    // use, -1 when there is none.
+    // use or marked as a post awaiting its answer's fate, -1 when there is none.
     [[nodiscard]] qint32 NextLocalId();
 
     [[nodiscard]] std::optional<StoredMessage> Read(qint32 id);

@@ -49,6 +49,13 @@ std::optional<UnansweredPosts::Entry> UnansweredPosts::Find(qint32 messageId)
     return Entry{messageId, above.toInt()};
 }
 
+qint32 UnansweredPosts::LowestId()
+{
+    if (!Available())
+        return 0;
+    return QueryValue(cdm_, QStringLiteral("select coalesce(min(message_id), 0) from unanswered_posts")).toInt();
+}
+
 QList<UnansweredPosts::Entry> UnansweredPosts::All()
 {
     QList<Entry> entries;

@@ -23,6 +23,8 @@ public:
     void Clear(qint32 messageId);
     [[nodiscard]] std::optional<Entry> Find(qint32 messageId);
     [[nodiscard]] QList<Entry> All();
+    // The lowest number marked; 0 when none is.
+    [[nodiscard]] qint32 LowestId();
 
 private:
     [[nodiscard]] bool Available();
