@@ -350,8 +350,10 @@ void SearchIndex::Ready(const IndexProgress& progress)
     // A rollback while the rows are read (events run during a long catch-up) asks again.
     reread_ = false;
     if (!ids.empty()) {
-        SqliteStatement lastSeq(*db_, "select value from meta where key = 'last_seq'");
-        const qint64 applied = lastSeq.Step() ? lastSeq.Text(0).toLongLong() : 0;
+        const qint64 applied = [this] {
+            SqliteStatement lastSeq(*db_, "select value from meta where key = 'last_seq'");
+            return lastSeq.Step() ? lastSeq.Text(0).toLongLong() : 0;
+        }();
         db_->Exec("begin");
         Apply(ids, progress);
         SqliteStatement pending(*db_, "insert or ignore into pending (id) values (?)");
