@@ -36,7 +36,8 @@ public:
     [[nodiscard]] bool ClosePending() const { return closePending_; }
 
 signals:
-    // The guard came free.
+    // The guard came free; emitted before a close that waited for it is queued, so that work
+    // queued on this runs while the database is still open.
     void Finished();
 
 protected:
