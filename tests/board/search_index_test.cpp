@@ -586,3 +586,26 @@ TEST_F(SearchIndexTest, ALogTableOfAnotherShapeFallsBackToTheStatement)
     Insert({{71, 71, QStringLiteral("Нина"), 1, QStringLiteral("ещё"), QStringLiteral("шины")}});
     ExpectNextRunFallsBack("SEQ");
 }
+
+TEST_F(SearchIndexTest, APageWhoseIndexFailsIsAnsweredByTheStatementAndLogged)
+{
+    const SearchLog log;
+    SearchLog::Clear();
+    const SearchDialogValues values{QStringLiteral("шины"), {}, false};
+    const std::unique_ptr<SearchResult> found = index.Search(*SearchConditionFor(values));
+    {
+        // The file damaged behind the index's back after the search.
+        SqliteDb other(index.FilePath());
+        other.Exec("drop table docs");
+    }
+    QSet<int> themes;
+    QSet<int> hits;
+    for (const FoundMessage& f : Reference(values)) {
+        themes.insert(f.ThemeId);
+        hits.insert(f.Id);
+    }
+    const QVector<int> shown = model.FillSearchResults(*found, 1, 100, PageOptions{}).ThemeIds;
+    EXPECT_EQ(QSet<int>(shown.cbegin(), shown.cend()), themes);
+    EXPECT_EQ(model.FoundMessageIds(), hits);
+    EXPECT_TRUE(SearchLog::Text().contains(QStringLiteral("docs"))) << SearchLog::Text().toStdString();
+}

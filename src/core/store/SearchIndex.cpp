@@ -11,16 +11,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
 
 namespace brevanto {
-namespace {
 
 Q_LOGGING_CATEGORY(lcSearch, "brevanto.search", QtWarningMsg)
+
+namespace {
 
 const QString kFileName = QStringLiteral("search.idx");
 const QString kFormat = QStringLiteral("2");

@@ -4,6 +4,7 @@
 #include "core/store/SearchChangeLog.h"
 #include "core/store/SearchResult.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QVector>
 
@@ -12,6 +13,9 @@
 #include <optional>
 
 namespace brevanto {
+
+// Where the index logs why a search was answered by the statement instead.
+Q_DECLARE_LOGGING_CATEGORY(lcSearch)
 
 class Error;
 class SqliteDb;

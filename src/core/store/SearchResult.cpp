@@ -31,8 +31,8 @@ QVector<int> SearchResult::Themes(qsizetype count)
             } else {
                 TakeFullAnswer(index_->Hits(condition_));
             }
-        } catch (const SqliteError&) {
-            FromDatabase();
+        } catch (const SqliteError& error) {
+            FromDatabase(error);
         }
     }
     return themes_.first(std::clamp<qsizetype>(count, 0, themes_.size()));
@@ -51,8 +51,8 @@ QSet<int> SearchResult::HitsIn(const QVector<int>& themeIds)
                 hitsByTheme_.insert(theme, {});
             for (const FoundMessage& hit : index_->HitsOfThemes(condition_, missing))
                 hitsByTheme_[hit.ThemeId].append(hit.Id);
-        } catch (const SqliteError&) {
-            FromDatabase();
+        } catch (const SqliteError& error) {
+            FromDatabase(error);
         }
     }
     QSet<int> hits;
@@ -90,8 +90,10 @@ void SearchResult::TakeFullAnswer(const std::vector<FoundMessage>& found)
     answered_ = true;
 }
 
-void SearchResult::FromDatabase()
+void SearchResult::FromDatabase(const SqliteError& error)
 {
+    qCWarning(lcSearch, "The search index is not used for the rest of this search: %s",
+              qUtf8Printable(error.Message()));
     hitsByTheme_.clear();
     TakeFullAnswer(FindMessages(*cdm_, condition_));
 }

@@ -11,6 +11,7 @@
 namespace brevanto {
 
 class SearchIndex;
+class SqliteError;
 
 // How far a result from the index walks: at most WalkRows rows newest first for each request
 // before it reads the full answer from the trigram index instead (a rare word ends there soon).
@@ -42,7 +43,7 @@ public:
 private:
     void Append(const QVector<int>& themes);
     void TakeFullAnswer(const std::vector<FoundMessage>& found);
-    void FromDatabase();
+    void FromDatabase(const SqliteError& error);
 
     SearchIndex* index_ = nullptr;
     TCDM* cdm_ = nullptr;
