@@ -87,7 +87,7 @@ MergeRun Merge(const QString& databaseFolder, int first, int count, const QByteA
         WriteReply(reply, first, count, encodedText);
         run.replyMb = static_cast<double>(reply.Size()) / 1048576.0;
         int bookmarkChange = 0;
-        run.wallMs = Time([&] { session.Sync().Download().MergeReply(reply, bookmarkChange); }).wallMs;
+        run.wallMs = Time([&] { session.Sync().Merge().MergeReply(reply, bookmarkChange); }).wallMs;
     }
     const int stored = QueryValue(cdm, u"select count(*) from messages"_s).toInt() - before;
     if (stored < count)

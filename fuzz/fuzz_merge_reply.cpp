@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray reply(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     int bookmarkChange = 0;
     try {
-        scratch.session.Sync().Download().MergeReply(reply, bookmarkChange);
+        scratch.session.Sync().Merge().MergeReply(reply, bookmarkChange);
     } catch (const std::exception&) {
         // Reported by the caller as "Обновление базы сообщений не завершилось".
     }

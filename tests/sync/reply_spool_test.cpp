@@ -7,7 +7,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/SqlQuery.h"
-#include "core/sync/MessageDownload.h"
+#include "core/sync/MessageMerge.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QDir>
@@ -148,9 +148,9 @@ TEST_F(SyncTest, MergeFromTheReplyFileGivesTheRowsOfTheMergeInMemory)
             ReplyBody body(fromFile.db.Folder());
             ASSERT_TRUE(body.Append(c.reply));
             ASSERT_EQ(OpenReplyFiles(fromFile.db.Folder()), 1);
-            fromFile.session.Sync().Download().MergeReply(body, fileChange);
+            fromFile.session.Sync().Merge().MergeReply(body, fileChange);
         }
-        inMemory.session.Sync().Download().MergeReply(c.reply, memoryChange);
+        inMemory.session.Sync().Merge().MergeReply(c.reply, memoryChange);
 
         const QStringList rows = Rows(fromFile.session.Data());
         EXPECT_GT(rows.size(), 1);

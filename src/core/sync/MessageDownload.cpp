@@ -1,39 +1,30 @@
 #include "core/sync/MessageDownload.h"
 
-#include "core/app/Activity.h"
 #include "core/app/AppInfo.h"
 #include "core/app/ClientSettings.h"
+#include "core/app/ErrorText.h"
 #include "core/app/UiHost.h"
-#include "core/board/ImageCache.h"
 #include "core/net/MessagesReplyCheck.h"
-#include "core/net/UnitInet.h"
 #include "core/net/ReplyBody.h"
 #include "core/net/ReplyReader.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
 #include "core/net/ServerAnswers.h"
 #include "core/net/ServerText.h"
+#include "core/net/UnitInet.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/UnitOfWork.h"
 #include "core/sync/DownloadedRow.h"
 #include "core/sync/GetNextLog.h"
-#include "core/sync/ImageLinks.h"
+#include "core/sync/MessageMerge.h"
 #include "core/sync/SyncContext.h"
-#include "core/app/ErrorText.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QDate>
 
-#include <utility>
-
 namespace brevanto {
 namespace {
-
-// The columns AUTHOR and SUBJ hold 50 and 250 characters: a longer value could never be stored,
-// and its insert would fail again at every refresh.
-constexpr qsizetype kAuthorColumn = 50;
-constexpr qsizetype kSubjColumn = 250;
 
 // The refusal a messages reply carries (see ReadReplyError), found without holding a large body whole.
 std::optional<QString> ReadRefusal(ReplyBody& reply)
@@ -47,16 +38,13 @@ std::optional<QString> ReadRefusal(ReplyBody& reply)
 
 } // namespace
 
-MessageDownload::MessageDownload(const SyncContext& context, BookmarkSync& bookmarks, ReadMarks& readMarks)
+MessageDownload::MessageDownload(const SyncContext& context, MessageMerge& merge)
     : settings_(context.Settings)
     , cdm_(context.Cdm)
     , ui_(context.Ui)
-    , activity_(context.State)
     , inet_(context.Inet)
-    , images_(context.Images)
     , status_(context.Status)
-    , bookmarks_(bookmarks)
-    , readMarks_(readMarks)
+    , merge_(merge)
     , settingsRow_(context.Cdm)
     , messages_(context.Cdm)
     , storedBookmarks_(context.Cdm)
@@ -112,9 +100,10 @@ DownloadResult MessageDownload::ReceiveMessages(const QByteArray& selector)
     MessagesReplyCheck check = CheckMessagesReply(arrival, reply);
     if (check.Result != MessagesReplyCheck::Verdict::Foreign) {
         try {
-            const MergeOutcome merged =
-                MergeReply(reply, bookmarkChangeId, selector.startsWith("THEME_ID=") ? LastIdRule::Keep : LastIdRule::Raise,
-                           check.Result == MessagesReplyCheck::Verdict::Whole);
+            const MergeOutcome merged = merge_.MergeReply(
+                reply, bookmarkChangeId,
+                selector.startsWith("THEME_ID=") ? MessageMerge::LastIdRule::Keep : MessageMerge::LastIdRule::Raise,
+                check.Result == MessagesReplyCheck::Verdict::Whole);
             result.HighestRead = merged.HighestRead;
             if (!merged.Whole && check.Result == MessagesReplyCheck::Verdict::Whole)
                 check = {MessagesReplyCheck::Verdict::Cut, ReplyEndsInsideABlockReason()};
@@ -154,59 +143,20 @@ void MessageDownload::RaiseLastId(qint32 upTo)
     unit.Commit();
 }
 
-RMessageRead MessageDownload::ReadNextMessage(ReplyReader& reader, int mark)
-{
-    RMessageRead read = reader.NextMessage();
-    if (read.Result == RMessageRead::Kind::Message)
-        FitToColumns(read);
-    if (read.Result == RMessageRead::Kind::Message && settings_.LoadImages
-        && (settings_.LoadReadMsgImages || read.Record.Id > mark)) {
-        try {
-            PrefetchImages(read.Record.Text);
-        } catch (const std::exception& error) {
-            // The message is stored all the same, without its picture in the cache.
-            AppendGetNextLog(logFolder_, QStringLiteral("A picture could not be pre-loaded: ") + ErrorText(error),
-                             read.Record.Id, DecodeServerText(read.RawBlock()));
-        }
-    }
-    if (read.Result == RMessageRead::Kind::Unreadable)
-        AppendGetNextLog(logFolder_, read.Error, read.Record.Id, DecodeServerText(read.RawBlock()));
-    return read;
-}
-
-void MessageDownload::FitToColumns(RMessageRead& read)
-{
-    const auto fit = [&](QString& value, qsizetype column, const char* field) {
-        if (value.size() <= column)
-            return;
-        AppendGetNextLog(logFolder_,
-                         QStringLiteral("%1 is longer than %2 characters: stored cut to them")
-                             .arg(QString::fromLatin1(field))
-                             .arg(column),
-                         read.Record.Id, DecodeServerText(read.RawBlock()));
-        value.truncate(column);
-    };
-    fit(read.Record.Author, kAuthorColumn, "AUTH");
-    fit(read.Record.Subj, kSubjColumn, "SUBJ");
-}
-
 void MessageDownload::LogAttempt(qint32 id, const QString& outcome, const QByteArray& raw)
 {
     AppendGetNextLog(logFolder_, QStringLiteral("Asked again for a message that could not be stored: ") + outcome, id,
                      DecodeServerText(raw));
 }
 
-void MessageDownload::NoteMissingTheme(qint32 themeId, qint32 answerId)
+const QList<qint32>& MessageDownload::MissingThemes() const
 {
-    if (!missingThemes_.contains(themeId))
-        missingThemes_.append(themeId);
-    answersWaiting_.insert(themeId, answerId);
+    return merge_.MissingThemes();
 }
 
 void MessageDownload::ClearMissingThemes()
 {
-    missingThemes_.clear();
-    answersWaiting_.clear();
+    merge_.ClearMissingThemes();
 }
 
 void MessageDownload::ReceiveMissingTheme(qint32 themeId)
@@ -218,7 +168,7 @@ void MessageDownload::ReceiveMissingTheme(qint32 themeId)
     if (stillMissed.contains(themeId))
         return;
     UnitOfWork unit(cdm_.itMain);
-    const QList<qint32> answers = answersWaiting_.values(themeId);
+    const QList<qint32> answers = merge_.AnswersWaitingFor(themeId);
     for (const qint32 id : answers) {
         if (!stillMissed.contains(id) || messages_.Holds(id))
             continue;
@@ -248,7 +198,7 @@ void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
             continue;
         }
         ReplyReader reader(reply);
-        const RMessageRead read = ReadNextMessage(reader, 0);
+        const RMessageRead read = merge_.ReadNextMessage(reader, 0);
         if (read.Result != RMessageRead::Kind::Message || read.Record.Id != id) {
             LogAttempt(id, read.Result == RMessageRead::Kind::Unreadable ? read.Error : QStringLiteral("no message"),
                        reply);
@@ -261,7 +211,7 @@ void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
         } else if (record.Id != record.ThemeId && !messages_.Holds(record.ThemeId)) {
             // Its theme's download stores it, and forgets the number then.
             LogAttempt(id, QStringLiteral("its theme is fetched"), read.RawBlock());
-            NoteMissingTheme(record.ThemeId, record.Id);
+            merge_.NoteMissingTheme(record.ThemeId, record.Id);
         } else {
             try {
                 messages_.Insert(DownloadedRow(record));
@@ -272,29 +222,6 @@ void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
             }
         }
         unit.Commit();
-    }
-}
-
-void MessageDownload::PrefetchImages(const QString& text)
-{
-    for (const ImageLink& link : LinkedImages(text)) {
-        QByteArray scratch;
-        (void)images_.DownloadImage(link.Host, link.Path, scratch, true, status_.ProgressCallback());
-    }
-}
-
-void MessageDownload::RefetchMessage(qint32 messageId)
-{
-    const QByteArray reply = inet_.InetGet(
-        settings_.Host, RefetchMessageRequest(messageId, settings_.Login, settings_.Password), status_.ProgressCallback());
-    ReplyReader reader(reply);
-    const RMessageRead read = ReadNextMessage(reader, 0);
-    if (read.Result != RMessageRead::Kind::Message)
-        return;
-    try {
-        messages_.Replace(messageId, DownloadedRow(read.Record));
-    } catch (const DbError&) {
-        // The local message stays as it was.
     }
 }
 

@@ -1,19 +1,25 @@
-#include "core/sync/MessageDownload.h"
+#include "core/sync/MessageMerge.h"
 
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
+#include "core/app/ErrorText.h"
 #include "core/app/UiHost.h"
+#include "core/board/ImageCache.h"
 #include "core/net/ProtocolError.h"
 #include "core/net/ReplyBody.h"
 #include "core/net/ReplyReader.h"
+#include "core/net/Requests.h"
+#include "core/net/ServerText.h"
+#include "core/net/UnitInet.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/UnitOfWork.h"
-#include "core/net/ServerText.h"
 #include "core/sync/BookmarkSync.h"
 #include "core/sync/DownloadedRow.h"
 #include "core/sync/GetNextLog.h"
+#include "core/sync/ImageLinks.h"
 #include "core/sync/ReadMarks.h"
+#include "core/sync/SyncContext.h"
 #include "core/sync/SyncStatus.h"
 
 #include <algorithm>
@@ -21,6 +27,11 @@
 
 namespace brevanto {
 namespace {
+
+// The columns AUTHOR and SUBJ hold 50 and 250 characters: a longer value could never be stored,
+// and its insert would fail again at every refresh.
+constexpr qsizetype kAuthorColumn = 50;
+constexpr qsizetype kSubjColumn = 250;
 
 constexpr int kBatchSize = 100;
 // How much of a block that never ends goes to the log.
@@ -49,7 +60,24 @@ QString OverLongBookmark(const RBookmarkNews& news)
 
 } // namespace
 
-RTakenBlock MessageDownload::LogTakenBlock(const ReplyReader& reader, const ProtocolError& error)
+MessageMerge::MessageMerge(const SyncContext& context, BookmarkSync& bookmarks, ReadMarks& readMarks)
+    : settings_(context.Settings)
+    , cdm_(context.Cdm)
+    , ui_(context.Ui)
+    , activity_(context.State)
+    , inet_(context.Inet)
+    , images_(context.Images)
+    , status_(context.Status)
+    , bookmarks_(bookmarks)
+    , readMarks_(readMarks)
+    , settingsRow_(context.Cdm)
+    , messages_(context.Cdm)
+    , missed_(context.Cdm)
+    , logFolder_(context.LogFolder)
+{
+}
+
+RTakenBlock MessageMerge::LogTakenBlock(const ReplyReader& reader, const ProtocolError& error)
 {
     RTakenBlock taken = reader.LastBlock();
     AppendGetNextLog(logFolder_, error.Message(), taken.Id, DecodeServerText(taken.Raw));
@@ -82,14 +110,14 @@ private:
     QSet<qint32> known_;
 };
 
-MergeOutcome MessageDownload::MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule,
+MergeOutcome MessageMerge::MergeReply(const QByteArray& reply, int& bookmarkChangeId, LastIdRule rule,
                                          bool arrivedWhole)
 {
     ReplyBody body = ReplyBody::FromBytes(reply);
     return MergeReply(body, bookmarkChangeId, rule, arrivedWhole);
 }
 
-MergeOutcome MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule, bool arrivedWhole)
+MergeOutcome MessageMerge::MergeReply(ReplyBody& reply, int& bookmarkChangeId, LastIdRule rule, bool arrivedWhole)
 {
     ReplyReader reader(reply.Bytes(), reply.Passage());
 
@@ -153,7 +181,7 @@ MergeOutcome MessageDownload::MergeReply(ReplyBody& reply, int& bookmarkChangeId
     return {!phase.EndsInsideBlock && !HoldsUnendedBlock(reader.RemainingText()), phase.HighestRead};
 }
 
-void MessageDownload::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
+void MessageMerge::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
 {
     while (true) {
         std::optional<RChangeRecord> change;
@@ -181,7 +209,7 @@ void MessageDownload::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
     }
 }
 
-MessageDownload::MessagePhase MessageDownload::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds,
+MessageMerge::MessagePhase MessageMerge::MergeMessages(ReplyReader& reader, const QSet<qint32>& knownIds,
                                                             int qnt, int mark, UnitOfWork& merge, bool lastIdMayRise,
                                                             bool arrivedWhole)
 {
@@ -279,7 +307,7 @@ MessageDownload::MessagePhase MessageDownload::MergeMessages(ReplyReader& reader
     return phase;
 }
 
-void MessageDownload::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)
+void MessageMerge::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)
 {
     // An error raised by one piece of news leaves the earlier ones pending, as in the merge above.
     UnitOfWork news(cdm_.itMain, UnitOfWork::Unfinished::LeavePending);
@@ -311,6 +339,78 @@ void MessageDownload::MergeBookmarks(ReplyReader& reader, int& bookmarkChangeId)
         news.Commit();
     else
         news.Rollback();
+}
+
+RMessageRead MessageMerge::ReadNextMessage(ReplyReader& reader, int mark)
+{
+    RMessageRead read = reader.NextMessage();
+    if (read.Result == RMessageRead::Kind::Message)
+        FitToColumns(read);
+    if (read.Result == RMessageRead::Kind::Message && settings_.LoadImages
+        && (settings_.LoadReadMsgImages || read.Record.Id > mark)) {
+        try {
+            PrefetchImages(read.Record.Text);
+        } catch (const std::exception& error) {
+            // The message is stored all the same, without its picture in the cache.
+            AppendGetNextLog(logFolder_, QStringLiteral("A picture could not be pre-loaded: ") + ErrorText(error),
+                             read.Record.Id, DecodeServerText(read.RawBlock()));
+        }
+    }
+    if (read.Result == RMessageRead::Kind::Unreadable)
+        AppendGetNextLog(logFolder_, read.Error, read.Record.Id, DecodeServerText(read.RawBlock()));
+    return read;
+}
+
+void MessageMerge::FitToColumns(RMessageRead& read)
+{
+    const auto fit = [&](QString& value, qsizetype column, const char* field) {
+        if (value.size() <= column)
+            return;
+        AppendGetNextLog(logFolder_,
+                         QStringLiteral("%1 is longer than %2 characters: stored cut to them")
+                             .arg(QString::fromLatin1(field))
+                             .arg(column),
+                         read.Record.Id, DecodeServerText(read.RawBlock()));
+        value.truncate(column);
+    };
+    fit(read.Record.Author, kAuthorColumn, "AUTH");
+    fit(read.Record.Subj, kSubjColumn, "SUBJ");
+}
+
+void MessageMerge::NoteMissingTheme(qint32 themeId, qint32 answerId)
+{
+    if (!missingThemes_.contains(themeId))
+        missingThemes_.append(themeId);
+    answersWaiting_.insert(themeId, answerId);
+}
+
+void MessageMerge::ClearMissingThemes()
+{
+    missingThemes_.clear();
+    answersWaiting_.clear();
+}
+
+void MessageMerge::PrefetchImages(const QString& text)
+{
+    for (const ImageLink& link : LinkedImages(text)) {
+        QByteArray scratch;
+        (void)images_.DownloadImage(link.Host, link.Path, scratch, true, status_.ProgressCallback());
+    }
+}
+
+void MessageMerge::RefetchMessage(qint32 messageId)
+{
+    const QByteArray reply = inet_.InetGet(
+        settings_.Host, RefetchMessageRequest(messageId, settings_.Login, settings_.Password), status_.ProgressCallback());
+    ReplyReader reader(reply);
+    const RMessageRead read = ReadNextMessage(reader, 0);
+    if (read.Result != RMessageRead::Kind::Message)
+        return;
+    try {
+        messages_.Replace(messageId, DownloadedRow(read.Record));
+    } catch (const DbError&) {
+        // The local message stays as it was.
+    }
 }
 
 } // namespace brevanto

@@ -6,6 +6,7 @@
 #include "core/sync/BookmarkSync.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/MessageDownload.h"
+#include "core/sync/MessageMerge.h"
 #include "core/sync/MessagePosting.h"
 #include "core/sync/ReadMarks.h"
 #include "core/sync/SyncContext.h"
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] SyncStatus& Status() const { return *status_; }
 
     [[nodiscard]] MessageDownload& Download() { return download_; }
+    [[nodiscard]] MessageMerge& Merge() { return merge_; }
     [[nodiscard]] MessagePosting& Posting() { return posting_; }
     [[nodiscard]] BookmarkSync& Bookmarks() { return bookmarks_; }
     [[nodiscard]] ReadMarks& Marks() { return readMarks_; }
@@ -74,6 +76,7 @@ private:
 
     ReadMarks readMarks_;
     BookmarkSync bookmarks_;
+    MessageMerge merge_;
     MessageDownload download_;
     MessagePosting posting_;
     SettingsRow settingsRow_;

@@ -27,7 +27,8 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
     , context_{settings, cdm, ui, activity, inet, images, board, *status_, refreshing_, std::move(logFolder)}
     , readMarks_(context_)
     , bookmarks_(context_)
-    , download_(context_, bookmarks_, readMarks_)
+    , merge_(context_, bookmarks_, readMarks_)
+    , download_(context_, merge_)
     , posting_(context_)
     , settingsRow_(cdm)
     , messages_(cdm)
