@@ -3,8 +3,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 namespace brevanto::test {
 
@@ -16,13 +14,6 @@ quint16 FreePort()
 {
     QTcpServer server;
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
-bool Accepts(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(200);
 }
 
 } // namespace
@@ -48,9 +39,11 @@ TinyProxy::TinyProxy(const QByteArray& user, const QByteArray& password)
     process_.start(kBinary, {QStringLiteral("-d"), QStringLiteral("-c"), config});
     if (!process_.waitForStarted(5000))
         return;
+    // It says so once it listens: its output is waited for, not polled.
     const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running && !Accepts(port_))
-        QThread::msleep(20);
+    while (!Log().contains(QStringLiteral("Accepting connections")) && process_.state() == QProcess::Running
+           && process_.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
 }
 
 TinyProxy::~TinyProxy()
