@@ -36,11 +36,12 @@ int main(int argc, char** argv)
     if (!session.Start())
         return 1;
 
+    // From here a stop waits for the event loop instead of reaching the database library's handlers.
+    ShutdownSignals stopSignals;
     TfmMain fmMain(session);
     if (!fmMain.StartUpSucceeded())
         return 1;
     board.Bind(fmMain.Board());
-    ShutdownSignals stopSignals;
     QObject::connect(&stopSignals, &ShutdownSignals::StopRequested, &fmMain, &TfmMain::StopRequested);
     ui.SetOwner(&fmMain);
     fmMain.show();

@@ -3,6 +3,7 @@
 #include "core/app/DatabaseLocation.h"
 #include "core/app/SettingsFile.h"
 #include "core/board/ImageCache.h"
+#include "core/session/ExitGuard.h"
 #include "core/session/StartUp.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/SyncEngine.h"
@@ -27,7 +28,10 @@ bool Session::Start()
 {
     ReadDatabaseLogin(settings_, folders_.SettingsFile);
     settings_.DBPath = WithTrailingSeparator(folders_.Database);
-    return OpenDatabase(*cdm_, settings_.DBPath, settings_, ui_);
+    if (!OpenDatabase(*cdm_, settings_.DBPath, settings_, ui_))
+        return false;
+    exitGuard_ = std::make_unique<ExitGuard>(cdm_->idMain);
+    return true;
 }
 
 } // namespace brevanto

@@ -9,6 +9,7 @@
 
 namespace brevanto {
 
+class ExitGuard;
 class ImageCache;
 class SyncBoard;
 class SyncEngine;
@@ -30,7 +31,8 @@ public:
 
     // Opens "auto.gdb" in the database folder with the login of the settings file's "DBPath"
     // section and prepares the shared queries. False when the database cannot be used; the
-    // member has been told why.
+    // member has been told why. From then on, however the process ends, the database is detached
+    // before the engine shuts down (see ExitGuard).
     [[nodiscard]] bool Start();
 
     [[nodiscard]] const SessionFolders& Folders() const { return folders_; }
@@ -51,6 +53,8 @@ private:
     UnitInet inet_;
     std::unique_ptr<ImageCache> images_;
     std::unique_ptr<SyncEngine> sync_;
+    // Last, so that it lets go of the connection before anything closes it.
+    std::unique_ptr<ExitGuard> exitGuard_;
 };
 
 } // namespace brevanto

@@ -165,7 +165,18 @@ void Connection::Attach(const QString& databaseName, const QString& user, const 
     m_databaseName = databaseName;
 }
 
-void Connection::Close()
+void Connection::Close() { End(true); }
+
+void Connection::Abandon() noexcept
+{
+    try {
+        End(false);
+    } catch (const std::exception&) {
+        // Every handle is released whatever failed, and nobody is left to be told.
+    }
+}
+
+void Connection::End(bool commit)
 {
     if (!m_attachment)
         return;
@@ -173,7 +184,10 @@ void Connection::Close()
         query->Unprepare();
     std::optional<DbError> failure;
     try {
-        m_transaction.Commit();
+        if (commit)
+            m_transaction.Commit();
+        else
+            m_transaction.Rollback();
     } catch (const DbError& e) {
         failure = e;
         try {

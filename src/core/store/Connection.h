@@ -67,6 +67,9 @@ public:
                                  bool forced);
     // Commits an open transaction, releases every statement and detaches. Nothing when closed.
     void Close();
+    // Rolls back an open transaction, releases every statement and detaches, reporting nothing:
+    // for a process that ends without the program's own close, whose half-done work must not count.
+    void Abandon() noexcept;
     [[nodiscard]] bool IsOpen() const { return m_attachment != nullptr; }
     [[nodiscard]] const QString& DatabaseName() const { return m_databaseName; }
 
@@ -84,6 +87,7 @@ private:
     void Register(SqlQuery* query);
     void Unregister(SqlQuery* query);
     void CloseCursors();
+    void End(bool commit);
     // forcedWrites: -1 leaves the file's flag alone, 0 or 1 sets it.
     void Attach(const QString& databaseName, const QString& user, const QString& password, bool create,
                 int forcedWrites);

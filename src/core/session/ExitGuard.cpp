@@ -1,0 +1,66 @@
+#include "core/session/ExitGuard.h"
+
+#include "core/store/Connection.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace brevanto {
+
+namespace {
+
+// An ordinary end, the engine's shutdown included, takes well under a second.
+constexpr auto kLongestEnd = std::chrono::seconds(5);
+
+std::mutex watchedMutex;
+Connection* watched = nullptr;
+std::thread::id owner;
+
+void EndWhenOverdue(int status)
+{
+    std::this_thread::sleep_for(kLongestEnd);
+    ::_exit(status);
+}
+
+void OnProcessExit(int status, void*)
+{
+    try {
+        std::thread(EndWhenOverdue, status).detach();
+    } catch (const std::system_error&) {
+        // Without the thread the end is only unbounded, as it was before.
+    }
+    Connection* connection = nullptr;
+    {
+        const std::lock_guard lock(watchedMutex);
+        // On another thread (the X11 plugin's reader) the connection may be in use on its own
+        // thread at this moment; it is left alone and the limit above ends the process.
+        if (std::this_thread::get_id() == owner)
+            std::swap(connection, watched);
+    }
+    // The stack above exit() never resumes, so whatever it had not committed is rolled back.
+    if (connection)
+        connection->Abandon();
+}
+
+} // namespace
+
+ExitGuard::ExitGuard(Connection& connection)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::on_exit(OnProcessExit, nullptr); });
+    const std::lock_guard lock(watchedMutex);
+    watched = &connection;
+    owner = std::this_thread::get_id();
+}
+
+ExitGuard::~ExitGuard()
+{
+    const std::lock_guard lock(watchedMutex);
+    watched = nullptr;
+}
+
+} // namespace brevanto
