@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <utility>
+
 using namespace brevanto;
 using namespace brevanto::test;
 
@@ -227,10 +229,18 @@ TEST_F(BoardTray, RefreshCommandBringsMessagesAndACloseWaitsForIt)
 
     window->show();
     bool visibleAfterRefresh = false;
-    QTimer::singleShot(30, window.get(), [this] { window->close(); });
+    // The member closes the window while the download is under way.
+    bool closeAsked = false;
+    QObject::connect(&window->WindowActivity(), &ActivityState::ActivityChanged, window.get(),
+                     [this, &closeAsked](Activity now) {
+                         if (now != Activity::Loading || std::exchange(closeAsked, true))
+                             return;
+                         QTimer::singleShot(0, window.get(), [this] { window->close(); });
+                     });
     QObject::connect(&view->Refresh(), &RefreshCommands::Finished, window.get(),
                      [this, &visibleAfterRefresh] { visibleAfterRefresh = window->isVisible(); });
     Actions().aNetworkRefreshMessages->trigger();
+    EXPECT_TRUE(closeAsked);
     EXPECT_TRUE(visibleAfterRefresh) << "the close waited for the refresh";
     EXPECT_NE(Line(second), nullptr);
     EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("lblOnBoard"))->text().isEmpty());
