@@ -15,6 +15,7 @@ namespace {
 
 // An ordinary end, the engine's shutdown included, takes well under a second.
 constexpr auto kLongestEnd = std::chrono::seconds(5);
+constexpr unsigned kEngineShutdownMs = 3000;
 
 std::mutex watchedMutex;
 Connection* watched = nullptr;
@@ -36,14 +37,17 @@ void OnProcessExit(int status, void*)
     Connection* connection = nullptr;
     {
         const std::lock_guard lock(watchedMutex);
-        // On another thread (the X11 plugin's reader) the connection may be in use on its own
-        // thread at this moment; it is left alone and the limit above ends the process.
+        // Called on another thread (a library's own), exit() may find the connection in use on
+        // its thread at this moment; it is left alone, to the engine's shutdown and the limit.
         if (std::this_thread::get_id() == owner)
             std::swap(connection, watched);
     }
     // The stack above exit() never resumes, so whatever it had not committed is rolled back.
     if (connection)
         connection->Abandon();
+    // Now, before the library's own handlers run from its static destructors, with part of it
+    // already destroyed and without a limit.
+    Connection::ShutDownEngine(kEngineShutdownMs);
 }
 
 } // namespace

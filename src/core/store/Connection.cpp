@@ -176,6 +176,12 @@ void Connection::Abandon() noexcept
     }
 }
 
+void Connection::ShutDownEngine(unsigned timeoutMs) noexcept
+{
+    // A shutdown that does not finish in time is left to the end of the process.
+    (void)fb_shutdown(timeoutMs, fb_shutrsn_app_stopped);
+}
+
 void Connection::End(bool commit)
 {
     if (!m_attachment)

@@ -70,6 +70,9 @@ public:
     // Rolls back an open transaction, releases every statement and detaches, reporting nothing:
     // for a process that ends without the program's own close, whose half-done work must not count.
     void Abandon() noexcept;
+    // Ends every attachment of the process and stops the engine, waiting for it at most timeoutMs.
+    // For the end of the process: the library's own exit-time shutdown waits without a limit.
+    static void ShutDownEngine(unsigned timeoutMs) noexcept;
     [[nodiscard]] bool IsOpen() const { return m_attachment != nullptr; }
     [[nodiscard]] const QString& DatabaseName() const { return m_databaseName; }
 
