@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,12 @@ public:
     [[nodiscard]] bool IsMinimised() const override { return Minimised; }
     [[nodiscard]] bool IsHiddenInTray() const override { return HiddenInTray; }
     [[nodiscard]] int UnreadCount() const override { return Unread; }
-    void UpdateTrayTip() override { ++TrayTips; }
+    void UpdateTrayTip() override
+    {
+        ++TrayTips;
+        if (TrayTipWork)
+            TrayTipWork();
+    }
     void SetTrayAnimation(bool on) override { Animation = on; }
     void FocusBoard() override { ++Focused; }
 
@@ -48,6 +54,8 @@ public:
     bool HiddenInTray = false;
     int Unread = 0;
     int TrayTips = 0;
+    // What the tray tip does besides being counted, as the window's reads the unread count.
+    std::function<void()> TrayTipWork;
     std::optional<bool> Animation;
     int Focused = 0;
 

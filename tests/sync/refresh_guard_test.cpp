@@ -2,6 +2,7 @@
 
 #include "core/app/RefreshGuard.h"
 #include "core/store/Common.h"
+#include "core/store/DbError.h"
 
 #include <algorithm>
 #include <functional>
@@ -67,4 +68,23 @@ TEST_F(SyncTest, TheRefreshGuardSpansEachCommandAndKeepsRefreshesOut)
         EXPECT_FALSE(engine_.Refreshing().Running());
         EXPECT_EQ(activity_.Current(), Activity::Idle);
     }
+}
+
+// What a refresh does at its end, the tray tip and the focus, asks the board, which reads the
+// database: an error there reaches the caller as an error, never from a destructor, where it would
+// end the program.
+TEST_F(SyncTest, AnErrorAtTheEndOfARefreshReachesItsCaller)
+{
+    forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    board_.HiddenInTray = true;
+    board_.TrayTipWork = [this] { (void)Value(QStringLiteral("select count(*) from no_such_table")); };
+
+    EXPECT_THROW((void)engine_.RefreshMessages(), DbError);
+    EXPECT_EQ(board_.TrayTips, 1);
+    EXPECT_FALSE(engine_.Refreshing().Running());
+    EXPECT_EQ(activity_.Current(), Activity::Idle);
+
+    board_.TrayTipWork = {};
+    EXPECT_TRUE(engine_.RefreshMessages());
 }

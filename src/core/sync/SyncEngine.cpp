@@ -64,33 +64,45 @@ bool SyncEngine::SendAndReceive()
 
 bool SyncEngine::PostAndDownload()
 {
-    const auto tip = qScopeGuard([&] {
+    downloadCompleted_ = false;
+    bool downloading = false;
+    // The ends of a refresh follow an error too, but never from a destructor: they ask the board,
+    // which may raise, and an error leaving a destructor would end the program.
+    const auto finish = [&] {
+        if (downloading && activity_.Current() != Activity::AutoRefresh)
+            board_.FocusBoard();
         if (board_.IsHiddenInTray())
             board_.UpdateTrayTip();
-    });
-
+    };
     bool result = false;
-    downloadCompleted_ = false;
-    if (!posting_.PostUnsentMessages().Ran)
-        return result;
+    try {
+        if (posting_.PostUnsentMessages().Ran) {
+            downloading = true;
+            result = DownloadAfterPosting();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return result;
+}
 
-    const auto focus = qScopeGuard([&] {
-        if (activity_.Current() != Activity::AutoRefresh)
-            board_.FocusBoard();
-    });
+bool SyncEngine::DownloadAfterPosting()
+{
     // The download shows as loading only when nothing else is going on; a state that other work
     // sets meanwhile stays when it ends.
     const Activity now = activity_.Current();
     const ActivityScope loading(activity_, now == Activity::Idle ? Activity::Loading : now,
                                 Restore::PreviousIfUnchanged, &ui_);
-    if (CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback())) {
-        result = ReceiveNewMessages();
-        // A download that did not come whole must not read as a refresh that came through.
-        const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        status_->SetPanelText(SyncStatus::kRefreshTimePanel,
-                              downloadCompleted_ ? QStringLiteral("Обновлено в ") + time
-                                                 : QStringLiteral("Загрузка не завершилась в ") + time);
-    }
+    if (!CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback()))
+        return false;
+    const bool result = ReceiveNewMessages();
+    // A download that did not come whole must not read as a refresh that came through.
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    status_->SetPanelText(SyncStatus::kRefreshTimePanel,
+                          downloadCompleted_ ? QStringLiteral("Обновлено в ") + time
+                                             : QStringLiteral("Загрузка не завершилась в ") + time);
     return result;
 }
 

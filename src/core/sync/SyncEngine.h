@@ -64,6 +64,8 @@ private:
     [[nodiscard]] WorkConditions Conditions() const;
     // The posts and the download of one refresh, under a refresh hold.
     bool PostAndDownload();
+    // The version check and the downloads once the posts went, shown as loading.
+    bool DownloadAfterPosting();
 
     ClientSettings& settings_;
     UiHost& ui_;
