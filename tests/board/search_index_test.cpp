@@ -340,6 +340,8 @@ protected:
 
 TEST_F(SearchIndexTest, AnswersAsTheStatementThroughEveryKindOfChange)
 {
+    const SearchLog log;
+    SearchLog::Clear();
     ExpectSameAnswers("fresh copy");
     const struct {
         const char* name;
@@ -390,6 +392,7 @@ TEST_F(SearchIndexTest, AnswersAsTheStatementThroughEveryKindOfChange)
         c.change();
         ExpectSameAnswers(c.name);
     }
+    EXPECT_EQ(SearchLog::Text(), QString()) << "the index answered every search itself";
 }
 
 TEST_F(SearchIndexTest, ABrokenMissingOrForeignIndexIsRebuiltWithProgress)
@@ -523,6 +526,8 @@ TEST_F(SearchIndexTest, AResultKeepsWhatTheSearchFoundUntilTheNextSearch)
 
 TEST_F(SearchIndexTest, ARolledBackChangeTakenInDoesNotOutliveALaterUnrelatedCommit)
 {
+    const SearchLog log;
+    SearchLog::Clear();
     const struct {
         const char* name;
         std::function<void()> commit;
@@ -547,10 +552,13 @@ TEST_F(SearchIndexTest, ARolledBackChangeTakenInDoesNotOutliveALaterUnrelatedCom
         EXPECT_EQ(Found(QStringLiteral("середина")), 1);
         ExpectSameAnswers(c.name);
     }
+    EXPECT_EQ(SearchLog::Text(), QString()) << "the index answered every search itself";
 }
 
 TEST_F(SearchIndexTest, AnEntryOfAnotherConnectionCommittedAfterANewerOneIsApplied)
 {
+    const SearchLog log;
+    SearchLog::Clear();
     ASSERT_EQ(Found(QStringLiteral("середина")), 1);
     TCDM other;
     database.Open(other);
@@ -563,6 +571,7 @@ TEST_F(SearchIndexTest, AnEntryOfAnotherConnectionCommittedAfterANewerOneIsAppli
     EXPECT_EQ(Found(QStringLiteral("поздний")), 1);
     EXPECT_EQ(Found(QStringLiteral("середина")), 0);
     ExpectSameAnswers("after the late commit");
+    EXPECT_EQ(SearchLog::Text(), QString()) << "the index answered every search itself";
 }
 
 TEST_F(SearchIndexTest, AnotherConnectionHoldingTheLogsEntriesFallsBackToTheStatement)
