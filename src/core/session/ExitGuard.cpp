@@ -32,7 +32,7 @@ void OnProcessExit(int status, void*)
     try {
         std::thread(EndWhenOverdue, status).detach();
     } catch (const std::system_error&) {
-        // Without the thread the end is only unbounded, as it was before.
+        // Without the thread the end has no limit; the database is still closed below.
     }
     Connection* connection = nullptr;
     {
@@ -53,6 +53,7 @@ void OnProcessExit(int status, void*)
 } // namespace
 
 ExitGuard::ExitGuard(Connection& connection)
+    : connection_(connection)
 {
     static std::once_flag registered;
     std::call_once(registered, [] { ::on_exit(OnProcessExit, nullptr); });
@@ -64,7 +65,8 @@ ExitGuard::ExitGuard(Connection& connection)
 ExitGuard::~ExitGuard()
 {
     const std::lock_guard lock(watchedMutex);
-    watched = nullptr;
+    if (watched == &connection_)
+        watched = nullptr;
 }
 
 } // namespace brevanto

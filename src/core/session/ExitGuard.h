@@ -18,6 +18,9 @@ public:
     ~ExitGuard();
     ExitGuard(const ExitGuard&) = delete;
     ExitGuard& operator=(const ExitGuard&) = delete;
+
+private:
+    Connection& connection_;
 };
 
 } // namespace brevanto
