@@ -31,8 +31,8 @@ public:
 
     // Opens "auto.gdb" in the database folder with the login of the settings file's "DBPath"
     // section and prepares the shared queries. False when the database cannot be used; the
-    // member has been told why. From then on, however the process ends, the database is detached
-    // before the engine shuts down (see ExitGuard).
+    // member has been told why. From then on, however the process ends, it ends within seconds,
+    // with the database detached first (see ExitGuard).
     [[nodiscard]] bool Start();
 
     [[nodiscard]] const SessionFolders& Folders() const { return folders_; }
