@@ -10,6 +10,7 @@
 #include "core/store/Common.h"
 #include "core/store/DraftStore.h"
 #include "core/store/MessageStore.h"
+#include "core/store/SchemaUpgrade.h"
 
 #include <algorithm>
 #include <map>
@@ -431,7 +432,7 @@ TEST_F(BoardCountsTest, AMemberWhoCannotDefineObjectsIsAnsweredByTheStatementsOv
 
     TCDM guest;
     guest.Open(db_.Path(), u"GUEST"_s, QString());
-    EXPECT_FALSE(BoardCounts(guest).AddMissing());
+    EXPECT_FALSE(UpgradeSchema(guest));
     EXPECT_FALSE(BoardCounts(guest).Kept());
     BoardStore store(guest);
     EXPECT_EQ(store.CountUnreadUnsent().Unread, expected.Unread);

@@ -6,11 +6,10 @@
 #include "core/app/SettingsFile.h"
 #include "core/app/UiHost.h"
 #include "core/app/Versions.h"
-#include "core/store/BoardCounts.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
+#include "core/store/SchemaUpgrade.h"
 #include "core/store/SettingsRow.h"
-#include "core/store/SyncTables.h"
 
 namespace brevanto {
 namespace {
@@ -65,9 +64,8 @@ bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settin
             ui.ShowError(problem);
         return false;
     }
-    AddMissingSyncTables(cdm);
-    // Without them the board counts from every message, as it always could.
-    (void)BoardCounts(cdm).AddMissing();
+    // Without the newer objects the stores do without them, as they always could.
+    (void)UpgradeSchema(cdm);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 static void InitSchemaResource() { Q_INIT_RESOURCE(schema); }
 
@@ -94,6 +95,35 @@ QStringList SplitScript(const QString& script)
         }
     }
     flush();
+    return statements;
+}
+
+std::vector<SchemaStatement> ScriptStatements(const QString& script)
+{
+    static const QRegularExpression comments(QStringLiteral(R"(^\s*(?:(?:/\*.*?\*/|--[^\n]*)\s*)*)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression definition(
+        QStringLiteral(R"(^(?:CREATE|RECREATE|ALTER|DROP|DECLARE)\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression object(
+        QStringLiteral(R"(^CREATE\s+(?:UNIQUE\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\s+)?(?:GLOBAL\s+TEMPORARY\s+)?)"
+                       R"((TABLE|INDEX|GENERATOR|SEQUENCE|PROCEDURE|TRIGGER)\s+(\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<SchemaStatement> statements;
+    for (const QString& sql : SplitScript(script)) {
+        const QString head = sql.mid(comments.match(sql).capturedLength());
+        const QRegularExpressionMatch match = object.match(head);
+        if (match.hasMatch()) {
+            QString kind = match.captured(1).toUpper();
+            if (kind == QLatin1String("SEQUENCE"))
+                kind = QStringLiteral("GENERATOR");
+            statements.push_back({kind, match.captured(2).toUpper(), sql});
+        } else if (definition.match(head).hasMatch()) {
+            throw DbError({}, QStringLiteral("The schema script defines an object of unknown kind: %1")
+                                  .arg(head.section(u'\n', 0, 0)));
+        } else {
+            statements.push_back({{}, {}, sql});
+        }
+    }
     return statements;
 }
 

@@ -4,6 +4,7 @@
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/FbApi.h"
+#include "core/store/SchemaUpgrade.h"
 #include "core/store/SqlQuery.h"
 
 #include <QScopeGuard>
@@ -93,40 +94,7 @@ bool SearchChangeLog::Ensure()
                             .toInt();
     if (present > 0)
         return false;
-    Connection& connection = cdm_.idMain;
-    const auto exists = [this](const QString& sql) { return QueryValue(cdm_, sql).toInt() > 0; };
-    if (!exists(QStringLiteral("select count(*) from rdb$generators "
-                               "where rdb$generator_name = 'MESSAGES_SEARCH_SEQ'")))
-        connection.ExecuteImmediate(QStringLiteral("create sequence MESSAGES_SEARCH_SEQ"));
-    if (!exists(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'MESSAGES_SEARCH_LOG'")))
-        connection.ExecuteImmediate(QStringLiteral("create table MESSAGES_SEARCH_LOG (SEQ bigint not null primary key, "
-                                                   "MESSAGE_ID integer not null)"));
-    if (!exists(
-            QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'MESSAGES_SEARCH_STAMP'")))
-        connection.ExecuteImmediate(QStringLiteral("create table MESSAGES_SEARCH_STAMP (STAMP varchar(36) not null)"));
-    cdm_.itMain.Commit();
-    ExecSql(cdm_,
-            QStringLiteral("insert into MESSAGES_SEARCH_STAMP (STAMP) select uuid_to_char(gen_uuid()) "
-                           "from rdb$database where not exists (select 1 from MESSAGES_SEARCH_STAMP)"),
-            false);
-    // Changes of the read and interest flags and of the theme's last date are not searched.
-    connection.ExecuteImmediate(QStringLiteral(
-        "create trigger MESSAGES_SEARCH_LOG_AIUD for MESSAGES active after insert or update or delete position 99 as\n"
-        "begin\n"
-        "  if (inserting) then\n"
-        "    insert into MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) values (next value for MESSAGES_SEARCH_SEQ, new.ID);\n"
-        "  else if (deleting) then\n"
-        "    insert into MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) values (next value for MESSAGES_SEARCH_SEQ, old.ID);\n"
-        "  else if (new.ID is distinct from old.ID or new.THEME_ID is distinct from old.THEME_ID\n"
-        "        or new.AUTHOR is distinct from old.AUTHOR or new.MESSAGE_DATE is distinct from old.MESSAGE_DATE\n"
-        "        or new.SUBJ is distinct from old.SUBJ or new.TEXT is distinct from old.TEXT) then\n"
-        "  begin\n"
-        "    insert into MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) values (next value for MESSAGES_SEARCH_SEQ, old.ID);\n"
-        "    if (new.ID <> old.ID) then\n"
-        "      insert into MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) values (next value for MESSAGES_SEARCH_SEQ, new.ID);\n"
-        "  end\n"
-        "end"));
-    cdm_.itMain.Commit();
+    (void)AddMissingObjects(cdm_);
     return true;
 }
 

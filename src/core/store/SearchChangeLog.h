@@ -14,7 +14,7 @@ struct LoggedChange final {
     int MessageId = 0;
 };
 
-// The database's side of the search index: a trigger logs the number of every message whose
+// The database's side of the search index (objects of the schema script): a trigger logs the number of every message whose
 // searchable fields (number, theme, author, date, subject, text) are inserted, changed or
 // deleted, in the same transaction as the change, so whoever writes MESSAGES is covered and a
 // rolled-back change leaves no entry. The numbers come from a sequence, which ignores
@@ -23,7 +23,8 @@ class SearchChangeLog final {
 public:
     explicit SearchChangeLog(TCDM& cdm);
 
-    // Creates the log, its trigger and the stamp when missing, committing; true when it had to.
+    // Makes the log's trigger, and what else the database lacks, when it is missing (see
+    // SchemaUpgrade), committing; true when it had to. Throws what fails.
     bool Ensure();
     [[nodiscard]] QString Stamp();
     // The number of the latest entry ever made, kept or trimmed.

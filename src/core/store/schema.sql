@@ -1,6 +1,9 @@
 /* The local store of Brevanto Client: tables, generators, triggers, the procedure
    UPDATE_MESSAGES and the indexes behind every lookup of the program.
-   Run by brevanto-db on a freshly created database (dialect 3, character set WIN1251). */
+   Run whole by brevanto-db on a freshly created database (dialect 3, character set WIN1251).
+   An older database gets, when opened, each object it lacks from here (SchemaUpgrade): every
+   statement makes one table, index, generator, procedure or trigger, and a statement that writes
+   data runs with the object made right before it. */
 
 CREATE TABLE MESSAGES (
   ID                INTEGER NOT NULL,
@@ -60,6 +63,8 @@ CREATE TABLE SETTINGS (
   DB_VERSION_MINOR         INTEGER,
   CONSTRAINT PK_SETTINGS PRIMARY KEY (ID)
 );
+INSERT INTO SETTINGS (ID, LAST_ID, LAST_CHANGED_MSG_ID, LAST_CHANGED_BOOKMARK_ID, DB_VERSION_MAJOR, DB_VERSION_MINOR)
+  VALUES (1, 0, 0, 0, 2, 31);
 
 /* Server messages a download could not store (an unreadable block): asked for again by number
    at every refresh until one arrives or the server no longer has it. */
@@ -413,7 +418,48 @@ BEGIN
     EXECUTE PROCEDURE BOARD_SPREAD(NEW.ID, :IS_HIDDEN);
 END^
 
+/* The kept tables filled from what MESSAGES holds before their triggers count on. */
+EXECUTE PROCEDURE BOARD_REBUILD^
+
 SET TERM ; ^
 
-INSERT INTO SETTINGS (ID, LAST_ID, LAST_CHANGED_MSG_ID, LAST_CHANGED_BOOKMARK_ID, DB_VERSION_MAJOR, DB_VERSION_MINOR)
-  VALUES (1, 0, 0, 0, 2, 31);
+/* The search index's log: the number of every message whose searchable fields (number, theme,
+   author, date, subject, text) are inserted, changed or deleted, written by the trigger
+   MESSAGES_SEARCH_LOG_AIUD in the same transaction as the change. The stamp names the database
+   to the index file. */
+CREATE SEQUENCE MESSAGES_SEARCH_SEQ;
+
+CREATE TABLE MESSAGES_SEARCH_LOG (
+  SEQ        BIGINT NOT NULL,
+  MESSAGE_ID INTEGER NOT NULL,
+  CONSTRAINT PK_MESSAGES_SEARCH_LOG PRIMARY KEY (SEQ)
+);
+
+CREATE TABLE MESSAGES_SEARCH_STAMP (
+  STAMP VARCHAR(36) NOT NULL
+);
+
+SET TERM ^ ;
+
+/* Changes of the read and interest flags and of the theme's last date are not searched. */
+CREATE TRIGGER MESSAGES_SEARCH_LOG_AIUD FOR MESSAGES ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 99 AS
+BEGIN
+  IF (INSERTING) THEN
+    INSERT INTO MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) VALUES (NEXT VALUE FOR MESSAGES_SEARCH_SEQ, NEW.ID);
+  ELSE IF (DELETING) THEN
+    INSERT INTO MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) VALUES (NEXT VALUE FOR MESSAGES_SEARCH_SEQ, OLD.ID);
+  ELSE IF (NEW.ID IS DISTINCT FROM OLD.ID OR NEW.THEME_ID IS DISTINCT FROM OLD.THEME_ID
+        OR NEW.AUTHOR IS DISTINCT FROM OLD.AUTHOR OR NEW.MESSAGE_DATE IS DISTINCT FROM OLD.MESSAGE_DATE
+        OR NEW.SUBJ IS DISTINCT FROM OLD.SUBJ OR NEW.TEXT IS DISTINCT FROM OLD.TEXT) THEN
+  BEGIN
+    INSERT INTO MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) VALUES (NEXT VALUE FOR MESSAGES_SEARCH_SEQ, OLD.ID);
+    IF (NEW.ID <> OLD.ID) THEN
+      INSERT INTO MESSAGES_SEARCH_LOG (SEQ, MESSAGE_ID) VALUES (NEXT VALUE FOR MESSAGES_SEARCH_SEQ, NEW.ID);
+  END
+END^
+
+/* A log that starts (again) gets a new stamp: an index kept before it may have missed changes. */
+DELETE FROM MESSAGES_SEARCH_STAMP^
+INSERT INTO MESSAGES_SEARCH_STAMP (STAMP) SELECT UUID_TO_CHAR(GEN_UUID()) FROM RDB$DATABASE^
+
+SET TERM ; ^
