@@ -587,6 +587,9 @@ TEST_F(SearchIndexTest, AnotherConnectionHoldingTheLogsEntriesFallsBackToTheStat
 TEST_F(SearchIndexTest, ALogTableOfAnotherShapeFallsBackToTheStatement)
 {
     ASSERT_EQ(Found(QStringLiteral("шины")), 3);
+    // The trigger ran in this connection when the copy was written, which keeps the table in use.
+    cdm.Close();
+    database.Open(cdm);
     cdm.idMain.ExecuteImmediate(QStringLiteral("drop trigger MESSAGES_SEARCH_LOG_AIUD"));
     cdm.idMain.ExecuteImmediate(QStringLiteral("drop table MESSAGES_SEARCH_LOG"));
     cdm.itMain.Commit();

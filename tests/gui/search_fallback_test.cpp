@@ -35,10 +35,12 @@ TEST_F(SearchFallback, AFailingLogOfTheIndexStillShowsTheStatementsAnswerWithout
     Actions().aSearch->trigger();
     // The log replaced by a table of another shape: the index cannot follow the database.
     TCDM& cdm = session.Data();
+    // Altered, not dropped: the session's prepared statements on MESSAGES keep the table in use.
     cdm.idMain.ExecuteImmediate(QStringLiteral("drop trigger MESSAGES_SEARCH_LOG_AIUD"));
-    cdm.idMain.ExecuteImmediate(QStringLiteral("drop table MESSAGES_SEARCH_LOG"));
     cdm.itMain.Commit();
-    cdm.idMain.ExecuteImmediate(QStringLiteral("create table MESSAGES_SEARCH_LOG (X integer)"));
+    cdm.idMain.ExecuteImmediate(QStringLiteral("alter table MESSAGES_SEARCH_LOG drop constraint PK_MESSAGES_SEARCH_LOG"));
+    cdm.itMain.Commit();
+    cdm.idMain.ExecuteImmediate(QStringLiteral("alter table MESSAGES_SEARCH_LOG drop SEQ, add X integer"));
     cdm.itMain.Commit();
     db.Add({{.id = 30, .text = "новые шины", .minutesAgo = 10}});
     ui.ClearBoxes();
