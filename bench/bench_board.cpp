@@ -4,12 +4,12 @@
 #include "ClientOnCopy.h"
 
 #include "core/app/ClientSettings.h"
-#include "gui/board/BoardPage.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
-#include "gui/board/BoardTreeItem.h"
-#include "gui/board/BoardView.h"
 #include "core/store/CommonDataModule.h"
+#include "gui/app/BoardView.h"
+#include "gui/board/BoardPage.h"
+#include "gui/board/BoardTreeItem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 #include "ClientOnCopy.h"
 #include "ProcessMemory.h"
 
+#include "gui/app/BoardView.h"
 #include "gui/board/BoardPage.h"
-#include "gui/board/BoardView.h"
 
 #include <QApplication>
 #include <QStandardPaths>

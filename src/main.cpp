@@ -1,12 +1,12 @@
-#include "gui/app/BrevantoApplication.h"
-#include "gui/app/GuiUiHost.h"
-#include "gui/app/ShutdownSignals.h"
 #include "core/app/SingleInstanceGuard.h"
 #include "core/session/ClientFolders.h"
 #include "core/session/Session.h"
 #include "core/session/SyncBoardRelay.h"
+#include "gui/app/BoardView.h"
+#include "gui/app/GuiUiHost.h"
+#include "gui/app/ShutdownSignals.h"
 #include "gui/app/TfmMain.h"
-#include "gui/board/BoardView.h"
+#include "gui/shared/BrevantoApplication.h"
 
 #include <QLoggingCategory>
 

@@ -1,8 +1,8 @@
 #include "ClientOnCopy.h"
 
 #include "core/app/SessionFolders.h"
+#include "gui/app/BoardView.h"
 #include "gui/app/TfmMain.h"
-#include "gui/board/BoardView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "../board/BoardFixture.h"
+#include "ScriptedUiHost.h"
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/SessionFolders.h"
 #include "core/session/Session.h"
 #include "core/session/SyncBoardRelay.h"
-#include "gui/app/StatusPanels.h"
+#include "gui/app/BoardView.h"
 #include "gui/app/TfmMain.h"
-#include "ScriptedUiHost.h"
-#include "gui/board/BoardActions.h"
 #include "gui/board/BoardPage.h"
 #include "gui/board/BoardTreeItem.h"
-#include "gui/board/BoardView.h"
+#include "gui/shared/BoardActions.h"
+#include "gui/shared/StatusPanels.h"
 
 #include <QStandardPaths>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "core/board/RichDocument.h"
-#include "gui/board/MarkupPictureImages.h"
-#include "gui/board/MarkupStyleSet.h"
-#include "gui/board/MarkupTextDocument.h"
+#include "gui/shared/MarkupPictureImages.h"
+#include "gui/shared/MarkupStyleSet.h"
+#include "gui/shared/MarkupTextDocument.h"
 #include "gui/compose/ComposerEditor.h"
 #include "gui/compose/TfmMsgAnswer.h"
 

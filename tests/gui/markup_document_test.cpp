@@ -1,6 +1,6 @@
-#include "gui/board/MarkupPictureImages.h"
-#include "gui/board/MarkupStyleSet.h"
-#include "gui/board/MarkupTextDocument.h"
+#include "gui/shared/MarkupPictureImages.h"
+#include "gui/shared/MarkupStyleSet.h"
+#include "gui/shared/MarkupTextDocument.h"
 #include "core/board/MarkupWriter.h"
 #include "core/board/RichDocument.h"
 

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Fails when src/core includes the widget half or a subsystem includes one above it.
-# Order, lowest first: text (the code page, a leaf); app; store and net; board; sync; session.
+# Fails when src/core includes the widget half or a subsystem includes one above it, and when a
+# folder of src/gui includes one that is not below it.
+# Core order, lowest first: text (the code page, a leaf); app; store and net; board; sync; session.
+# GUI order, lowest first: shared (pieces every window uses); board; the features that build on
+# the board (compose, bookmarks, search, news, report), none of which includes another; app, the
+# main window, the only place that knows them all.
 set -euo pipefail
 core="$1/src/core"
+gui="$1/src/gui"
 declare -A rank=([text]=0 [app]=1 [store]=2 [net]=2 [board]=3 [sync]=4 [session]=5)
 status=0
 while IFS= read -r file; do
@@ -36,4 +41,34 @@ while IFS= read -r file; do
     esac
   done < <(grep -E '^\s*#\s*include\s+"' "$file" || true)
 done < <(find "$core" -name '*.cpp' -o -name '*.h')
+
+declare -A guirank=([shared]=0 [board]=1 [compose]=2 [bookmarks]=2 [search]=2 [news]=2 [report]=2 [app]=3)
+while IFS= read -r file; do
+  own="${file#"$gui"/}"
+  own="${own%%/*}"
+  if [[ -z "${guirank[$own]+x}" ]]; then
+    echo "$file: folder '$own' has no place in the GUI's layer order" >&2
+    status=1
+    continue
+  fi
+  while IFS= read -r line; do
+    target="${line#*\"}"
+    target="${target%%\"*}"
+    case "$target" in
+      gui/*)
+        sub="${target#gui/}"
+        sub="${sub%%/*}"
+        if [[ "$sub" != "$own" && ( -z "${guirank[$sub]+x}" || ${guirank[$sub]} -ge ${guirank[$own]} ) ]]; then
+          echo "$file: $own must not include $target" >&2
+          status=1
+        fi
+        ;;
+      core/*) ;;
+      *)
+        echo "$file: include without its layer: $target" >&2
+        status=1
+        ;;
+    esac
+  done < <(grep -E '^\s*#\s*include\s+"' "$file" || true)
+done < <(find "$gui" -name '*.cpp' -o -name '*.h')
 exit $status

@@ -2,7 +2,6 @@
 
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
-#include "gui/board/BoardActions.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
@@ -10,6 +9,7 @@
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/MessagePane.h"
 #include "gui/board/TfmGetDate.h"
+#include "gui/shared/BoardActions.h"
 
 #include <QAction>
 #include <QApplication>

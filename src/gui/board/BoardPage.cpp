@@ -3,9 +3,9 @@
 #include "core/app/Activity.h"
 #include "core/app/ClientSettings.h"
 #include "core/board/BoardSelection.h"
-#include "gui/board/BoardActions.h"
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/UnreadCounter.h"
+#include "gui/shared/BoardActions.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "gui/board/BoardTreeItem.h"
 
-#include "gui/board/BoardIcons.h"
+#include "gui/shared/BoardIcons.h"
 
 namespace brevanto {
 

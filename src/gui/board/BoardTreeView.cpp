@@ -4,9 +4,9 @@
 #include "core/app/ClientSettings.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/PageModel.h"
-#include "gui/board/BoardActions.h"
 #include "gui/board/BoardTreeDelegate.h"
 #include "gui/board/BoardTreeItem.h"
+#include "gui/shared/BoardActions.h"
 
 #include <QHeaderView>
 #include <QMenu>

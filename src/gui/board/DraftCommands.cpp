@@ -1,8 +1,8 @@
 #include "gui/board/DraftCommands.h"
 
 #include "core/board/BoardSelection.h"
-#include "gui/app/StatusPanels.h"
-#include "gui/board/BoardActions.h"
+#include "gui/shared/BoardActions.h"
+#include "gui/shared/StatusPanels.h"
 
 #include <QAction>
 

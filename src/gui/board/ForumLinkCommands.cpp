@@ -2,13 +2,13 @@
 
 #include "core/app/ClientSettings.h"
 #include "core/app/RefreshGuard.h"
-#include "core/board/BookmarkEditing.h"
 #include "core/board/BoardSelection.h"
+#include "core/board/BookmarkEditing.h"
 #include "core/board/ForumLinks.h"
-#include "gui/app/StatusPanels.h"
-#include "gui/board/BoardActions.h"
 #include "gui/board/BoardPage.h"
 #include "gui/board/MessagePane.h"
+#include "gui/shared/BoardActions.h"
+#include "gui/shared/StatusPanels.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 #include "core/app/ClientSettings.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
-#include "gui/board/BoardActions.h"
-#include "gui/board/MarkupStyleSet.h"
-#include "gui/board/MarkupTextDocument.h"
+#include "gui/shared/BoardActions.h"
+#include "gui/shared/MarkupStyleSet.h"
+#include "gui/shared/MarkupTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

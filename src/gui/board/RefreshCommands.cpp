@@ -1,7 +1,7 @@
 #include "gui/board/RefreshCommands.h"
 
 #include "core/app/RefreshGuard.h"
-#include "gui/board/BoardActions.h"
+#include "gui/shared/BoardActions.h"
 
 #include <QAction>
 #include <QCloseEvent>

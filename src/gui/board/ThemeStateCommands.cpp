@@ -2,10 +2,10 @@
 
 #include "core/board/BoardSelection.h"
 #include "core/board/PageModel.h"
-#include "gui/board/BoardActions.h"
 #include "gui/board/BoardPage.h"
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/UnreadCounter.h"
+#include "gui/shared/BoardActions.h"
 
 #include <QAction>
 

@@ -2,9 +2,9 @@
 
 #include "core/app/ClientSettings.h"
 #include "core/app/SettingsWindow.h"
-#include "gui/board/BoardIcons.h"
-#include "gui/board/UnreadCounter.h"
 #include "core/board/UnreadStatus.h"
+#include "gui/board/UnreadCounter.h"
+#include "gui/shared/BoardIcons.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "gui/board/UnreadCounter.h"
 
-#include "gui/app/StatusPanels.h"
 #include "core/board/BoardStore.h"
+#include "gui/shared/StatusPanels.h"
 
 namespace brevanto {
 

@@ -7,10 +7,10 @@
 #include "core/board/ForumLinkOpener.h"
 #include "core/board/ForumLinks.h"
 #include "core/board/TreeNodeRecord.h"
-#include "gui/app/StatusPanels.h"
-#include "gui/board/BoardActions.h"
 #include "gui/bookmarks/BookmarkGroupTree.h"
 #include "gui/bookmarks/BookmarkList.h"
+#include "gui/shared/BoardActions.h"
+#include "gui/shared/StatusPanels.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "gui/bookmarks/TfmBookmarkEdit.h"
 
-#include "gui/app/DialogParts.h"
+#include "gui/shared/DialogParts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

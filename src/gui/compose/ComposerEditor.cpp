@@ -1,7 +1,7 @@
 #include "gui/compose/ComposerEditor.h"
 
 #include "core/board/MarkupStyles.h"
-#include "gui/board/MarkupStyleSet.h"
+#include "gui/shared/MarkupStyleSet.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -5,10 +5,10 @@
 #include "core/board/MarkupStyles.h"
 #include "core/board/MarkupWriter.h"
 #include "core/board/RichDocument.h"
-#include "gui/board/MarkupStyleSet.h"
-#include "gui/board/MarkupTextDocument.h"
-#include "gui/app/DialogParts.h"
 #include "gui/compose/ComposerEditor.h"
+#include "gui/shared/DialogParts.h"
+#include "gui/shared/MarkupStyleSet.h"
+#include "gui/shared/MarkupTextDocument.h"
 
 #include <QAction>
 #include <QApplication>

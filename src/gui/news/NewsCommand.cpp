@@ -6,8 +6,8 @@
 #include "core/net/NewsDigest.h"
 #include "core/net/Requests.h"
 #include "core/net/UnitInet.h"
-#include "gui/board/BoardIcons.h"
 #include "gui/news/TfmNews.h"
+#include "gui/shared/BoardIcons.h"
 
 #include <QAction>
 #include <QWidget>

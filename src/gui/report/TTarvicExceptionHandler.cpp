@@ -10,9 +10,9 @@
 #include "core/app/ErrorText.h"
 #include "core/app/SecretScrub.h"
 #include "core/app/UiHost.h"
-#include "gui/app/BrevantoApplication.h"
 #include "gui/report/ProgramWindows.h"
 #include "gui/report/TfmExceptionDialog.h"
+#include "gui/shared/BrevantoApplication.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/MailLauncher.h"
+#include "gui/shared/ApplicationErrorHandler.h"
 
 #include <QFlags>
 #include <QString>
@@ -34,12 +35,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TExceptionHandlerOptions)
 // application's error handler and writes the history of a crash by signal to the log. A second
 // error while the dialog is open is logged without a second dialog. No report carries a password
 // of the settings.
-class TTarvicExceptionHandler final {
+class TTarvicExceptionHandler final : public ApplicationErrorHandler {
 public:
     // logFolder: where the log and the files handed to the mail program lie. settings: the
     // passwords to keep out of the report (may be null).
     TTarvicExceptionHandler(UiHost& ui, const QString& logFolder, const ClientSettings* settings);
-    ~TTarvicExceptionHandler();
+    ~TTarvicExceptionHandler() override;
     TTarvicExceptionHandler(const TTarvicExceptionHandler&) = delete;
     TTarvicExceptionHandler& operator=(const TTarvicExceptionHandler&) = delete;
 
@@ -62,7 +63,7 @@ public:
     void SetMailLauncher(MailLauncher* launcher);
 
     // An unexpected error: the report, or the ordinary error box while inactive.
-    void HandleApplicationError(const std::exception& error);
+    void HandleApplicationError(const std::exception& error) override;
 
     [[nodiscard]] QString LogPath() const;
     // The folder of the files handed to the mail program; emptied when the handler is made,

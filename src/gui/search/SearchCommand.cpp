@@ -6,9 +6,9 @@
 #include "core/app/UiHost.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/PageModel.h"
-#include "gui/board/BoardActions.h"
-#include "gui/board/BoardIcons.h"
 #include "gui/board/BoardPage.h"
+#include "gui/shared/BoardActions.h"
+#include "gui/shared/BoardIcons.h"
 
 #include <QAction>
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
 #include "gui/search/TfmSearchCondition.h"
 
-#include "gui/app/DialogParts.h"
+#include "gui/shared/DialogParts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "gui/board/MarkupPictureImages.h"
+#include "gui/shared/MarkupPictureImages.h"
 
 #include <QByteArray>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "gui/app/DialogParts.h"
+#include "gui/shared/DialogParts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

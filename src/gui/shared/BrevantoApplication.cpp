@@ -1,8 +1,8 @@
-#include "gui/app/BrevantoApplication.h"
+#include "gui/shared/BrevantoApplication.h"
 
 #include "core/app/ErrorText.h"
 #include "core/app/UiHost.h"
-#include "gui/report/TTarvicExceptionHandler.h"
+#include "gui/shared/ApplicationErrorHandler.h"
 
 #include <QIcon>
 

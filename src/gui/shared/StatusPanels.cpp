@@ -1,4 +1,4 @@
-#include "gui/app/StatusPanels.h"
+#include "gui/shared/StatusPanels.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "gui/board/MarkupStyleSet.h"
+#include "gui/shared/MarkupStyleSet.h"
 
 #include "core/board/MarkupStyles.h"
 

@@ -1,4 +1,4 @@
-#include "gui/board/BoardIcons.h"
+#include "gui/shared/BoardIcons.h"
 
 #include <QPainter>
 #include <QPixmap>

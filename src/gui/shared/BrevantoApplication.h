@@ -4,7 +4,7 @@
 
 namespace brevanto {
 
-class TTarvicExceptionHandler;
+class ApplicationErrorHandler;
 class UiHost;
 
 // The application object. Errors that escape an event handler end here, in one place: the
@@ -17,12 +17,12 @@ public:
 
     void SetErrorDisplay(UiHost* ui) { ui_ = ui; }
     // Installed by the handler while it is active; null leaves the ordinary error box.
-    void SetErrorHandler(TTarvicExceptionHandler* handler) { handler_ = handler; }
+    void SetErrorHandler(ApplicationErrorHandler* handler) { handler_ = handler; }
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     UiHost* ui_ = nullptr;
-    TTarvicExceptionHandler* handler_ = nullptr;
+    ApplicationErrorHandler* handler_ = nullptr;
     bool showingError_ = false;
 };
 

@@ -1,7 +1,7 @@
-#include "gui/board/BoardActions.h"
+#include "gui/shared/BoardActions.h"
 
 #include "core/board/CommandState.h"
-#include "gui/board/BoardIcons.h"
+#include "gui/shared/BoardIcons.h"
 
 #include <QAction>
 #include <QKeySequence>

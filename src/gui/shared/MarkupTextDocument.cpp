@@ -1,9 +1,9 @@
-#include "gui/board/MarkupTextDocument.h"
+#include "gui/shared/MarkupTextDocument.h"
 
-#include "gui/board/MarkupPictureImages.h"
-#include "gui/board/MarkupStyleSet.h"
 #include "core/board/MarkupStyles.h"
 #include "core/board/RichDocument.h"
+#include "gui/shared/MarkupPictureImages.h"
+#include "gui/shared/MarkupStyleSet.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
