@@ -48,6 +48,11 @@ TEST(LongWork, EachKindStartsOnlyFromItsOwnActivities)
         {"mark all read while composing online", LongWork::MarkAllRead, Activity::Composing, true, false, false, false},
         {"mark all read from the timer", LongWork::MarkAllRead, Activity::AutoRefresh, false, false, false, false},
         {"mark all read while marking", LongWork::MarkAllRead, Activity::MarkingAllRead, false, false, false, false},
+
+        {"news idle", LongWork::News, Activity::Idle, false, false, false, true},
+        {"news over search results", LongWork::News, Activity::SearchResults, false, false, false, false},
+        {"news while composing online", LongWork::News, Activity::Composing, true, false, false, false},
+        {"news from the timer", LongWork::News, Activity::AutoRefresh, false, false, true, false},
         {"mark all read over a single theme", LongWork::MarkAllRead, Activity::SingleTheme, false, false, false, false},
 
         {"timer idle and minimised", LongWork::AutoRefreshStep, Activity::Idle, false, false, true, true},

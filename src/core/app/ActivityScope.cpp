@@ -1,7 +1,5 @@
 #include "core/app/ActivityScope.h"
 
-#include "core/app/UiHost.h"
-
 namespace brevanto {
 
 ActivityScope::ActivityScope(ActivityState& state, Activity enter, Restore rule, UiHost* busyCursor)
@@ -9,17 +7,14 @@ ActivityScope::ActivityScope(ActivityState& state, Activity enter, Restore rule,
     , previous_(state.Current())
     , entered_(enter)
     , rule_(rule)
-    , busyCursor_(busyCursor)
 {
     state_.Set(enter);
-    if (busyCursor_)
-        busyCursor_->SetBusyCursor(true);
+    busy_.emplace(busyCursor);
 }
 
 ActivityScope::~ActivityScope()
 {
-    if (busyCursor_)
-        busyCursor_->SetBusyCursor(false);
+    busy_.reset();
     switch (rule_) {
     case Restore::Previous:
         state_.Set(previous_);

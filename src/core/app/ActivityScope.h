@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/app/Activity.h"
+#include "core/app/BusyCursorScope.h"
 
 #include <QtGlobal>
+
+#include <optional>
 
 namespace brevanto {
 
@@ -33,7 +36,7 @@ private:
     Activity previous_;
     Activity entered_;
     Restore rule_;
-    UiHost* busyCursor_;
+    std::optional<BusyCursorScope> busy_;
 };
 
 } // namespace brevanto

@@ -17,6 +17,7 @@ bool CanRun(LongWork work, const WorkConditions& conditions)
     case LongWork::BookmarkSync:
         return now == Activity::Idle || composingOnline;
     case LongWork::MarkAllRead:
+    case LongWork::News:
         return now == Activity::Idle;
     case LongWork::AutoRefreshStep:
         return now == Activity::Idle && conditions.Minimised;

@@ -11,6 +11,7 @@ enum class LongWork {
     BookmarkSync,    // the local bookmark changes
     MarkAllRead,
     AutoRefreshStep, // one tick of the timer
+    News,            // the news feed's download
 };
 
 // What decides whether long work may start now.

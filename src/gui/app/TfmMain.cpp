@@ -1,7 +1,7 @@
 #include "gui/app/TfmMain.h"
 
 #include "core/app/Activity.h"
-#include "core/app/ActivityScope.h"
+#include "core/app/BusyCursorScope.h"
 #include "core/app/AppInfo.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/SettingsFile.h"
@@ -255,8 +255,8 @@ void TfmMain::showEvent(QShowEvent* event)
 void TfmMain::FormShow()
 {
     pcBoard_->setCurrentWidget(tsBoard_);
-    // The busy cursor goes however the first page's build ends; the activity stays as it is.
-    const ActivityScope building(*activity_, activity_->Current(), Restore::PreviousIfUnchanged, &ui_);
+    // The busy cursor goes however the first page's build ends.
+    const BusyCursorScope building(&ui_);
     laSubj_->clear();
     emit FormShown();
 }

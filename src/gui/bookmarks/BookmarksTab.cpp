@@ -1,5 +1,6 @@
 #include "gui/bookmarks/BookmarksTab.h"
 
+#include "core/app/BusyCursorScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/RefreshGuard.h"
 #include "core/app/UiHost.h"
@@ -118,8 +119,7 @@ void BookmarksTab::ConnectAddCommands(BoardActions& actions)
 
 void BookmarksTab::FillBookmarkGroups()
 {
-    ui_.SetBusyCursor(true);
-    const auto restore = qScopeGuard([this] { ui_.SetBusyCursor(false); });
+    const BusyCursorScope busy(&ui_);
     {
         filling_ = true;
         const auto done = qScopeGuard([this] {

@@ -1,11 +1,13 @@
 #include "gui/news/NewsCommand.h"
 
 #include "core/app/Activity.h"
+#include "core/app/BusyCursorScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/UiHost.h"
 #include "core/net/NewsDigest.h"
 #include "core/net/Requests.h"
 #include "core/net/UnitInet.h"
+#include "core/sync/LongWork.h"
 #include "gui/news/TfmNews.h"
 #include "gui/shared/BoardIcons.h"
 
@@ -36,10 +38,14 @@ NewsCommand::NewsCommand(UnitInet& inet, const ClientSettings& settings, Activit
 
 void NewsCommand::LoadNews()
 {
-    if (!activity_.Is(Activity::Idle))
+    if (!CanRun(LongWork::News, {.Now = activity_.Current()}))
         return;
     try {
-        const QString digest = NewsDigest(inet_.InetGet(settings_.Host, NewsRequest()));
+        QString digest;
+        {
+            const BusyCursorScope busy(&ui_);
+            digest = NewsDigest(inet_.InetGet(settings_.Host, NewsRequest()));
+        }
         TfmNews news(window_);
         news.SetDigest(digest);
         news.exec();

@@ -1,6 +1,7 @@
 #include "gui/report/TTarvicExceptionHandler.h"
 
 #include "core/app/AppInfo.h"
+#include "core/app/BusyCursorScope.h"
 #include "core/app/CallStack.h"
 #include "core/app/CrashLog.h"
 #include "core/app/Email.h"
@@ -183,9 +184,9 @@ bool TTarvicExceptionHandler::SendReport(TfmExceptionDialog& dialog, const QStri
         ui_.ShowMessage(QStringLiteral("Отправка сообщений невозможна"));
         return false;
     }
-    ui_.SetBusyCursor(true);
     bool handedOver = false;
     try {
+        const BusyCursorScope busy(&ui_);
         if (mail.Logon() != TEmail::kSuccess)
             ui_.ShowMessage(QStringLiteral("MAPI Logon failed."));
         mail.SetLongText(memo->toPlainText());
@@ -212,7 +213,6 @@ bool TTarvicExceptionHandler::SendReport(TfmExceptionDialog& dialog, const QStri
     } catch (const std::exception&) {
         // The report stays in the log whatever the mail program did.
     }
-    ui_.SetBusyCursor(false);
     return handedOver;
 }
 

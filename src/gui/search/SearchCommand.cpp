@@ -1,6 +1,7 @@
 #include "gui/search/SearchCommand.h"
 
 #include "core/app/Activity.h"
+#include "core/app/BusyCursorScope.h"
 #include "core/app/Error.h"
 #include "core/app/ErrorText.h"
 #include "core/app/UiHost.h"
@@ -11,7 +12,6 @@
 #include "gui/shared/BoardIcons.h"
 
 #include <QAction>
-#include <QScopeGuard>
 
 namespace brevanto {
 
@@ -53,8 +53,7 @@ void SearchCommand::Search()
     if (!condition)
         return;
     activity_.Set(Activity::SearchResults);
-    ui_.SetBusyCursor(true);
-    const auto idle = qScopeGuard([this] { ui_.SetBusyCursor(false); });
+    const BusyCursorScope busy(&ui_);
     try {
         page_.SetSearchResult(finder_(*condition));
         page_.SetPage(1);
