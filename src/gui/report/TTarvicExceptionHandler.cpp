@@ -155,30 +155,30 @@ void TTarvicExceptionHandler::BuildAndShowReport(const std::exception& error)
     if (!Options.testFlag(TExceptionHandlerOption::ehoSupressSystemExceptions))
         ShowErrorBox(ui_, error);
 
-    const QString screenShot =
-        Options.testFlag(TExceptionHandlerOption::ehoScreenShots) ? TakeScreenShot() : QString();
-    const QString report = Scrubbed(Report(error).join(u'\n'));
+    ReportDraft draft;
+    if (Options.testFlag(TExceptionHandlerOption::ehoScreenShots))
+        draft.ScreenShot = TakeScreenShot();
+    draft.Report = Scrubbed(Report(error).join(u'\n'));
 
     TfmExceptionDialog dialog(QApplication::activeWindow());
     const DialogSlot open(dialog_, &dialog);
-    dialog.TecInfo()->setPlainText(report);
+    dialog.TecInfo()->setPlainText(draft.Report);
     if (Options.testFlag(TExceptionHandlerOption::ehoFileLogging))
-        AppendErrorLog(LogPath(), report.split(u'\n'));
+        AppendErrorLog(LogPath(), draft.Report.split(u'\n'));
     dialog.mDescr()->clear();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int result = dialog.exec();
     QApplication::restoreOverrideCursor();
 
-    const bool handedOver = result == QDialog::Accepted && SendReport(dialog, screenShot);
-    if (!handedOver && !screenShot.isEmpty())
-        QFile::remove(screenShot);
+    const bool handedOver = result == QDialog::Accepted && SendReport(draft, dialog.mDescr()->toPlainText());
+    if (!handedOver && !draft.ScreenShot.isEmpty())
+        QFile::remove(draft.ScreenShot);
 }
 
-bool TTarvicExceptionHandler::SendReport(TfmExceptionDialog& dialog, const QString& screenShot)
+bool TTarvicExceptionHandler::SendReport(const ReportDraft& draft, const QString& description)
 {
-    QPlainTextEdit* memo = dialog.TecInfo();
-    memo->setPlainText(Scrubbed(QStringLiteral(" ОПИСАНИЕ ПОЛЬЗОВАТЕЛЯ: \n") + dialog.mDescr()->toPlainText()
-                                + QStringLiteral("\n\n") + memo->toPlainText()));
+    const QString text =
+        Scrubbed(QStringLiteral(" ОПИСАНИЕ ПОЛЬЗОВАТЕЛЯ: \n") + description + QStringLiteral("\n\n") + draft.Report);
     TEmail mail(*mail_);
     if (!Options.testFlag(TExceptionHandlerOption::ehoSendMail) || EMail.isEmpty() || !mail.MapiAvail()) {
         ui_.ShowMessage(QStringLiteral("Отправка сообщений невозможна"));
@@ -189,10 +189,10 @@ bool TTarvicExceptionHandler::SendReport(TfmExceptionDialog& dialog, const QStri
         const BusyCursorScope busy(&ui_);
         if (mail.Logon() != TEmail::kSuccess)
             ui_.ShowMessage(QStringLiteral("MAPI Logon failed."));
-        mail.SetLongText(memo->toPlainText());
+        mail.SetLongText(text);
         mail.Subject = ApplicationTitle() + QStringLiteral(":  автоотчет об ошибке!");
-        if (!screenShot.isEmpty() && QFileInfo::exists(screenShot))
-            mail.Attachment = {screenShot};
+        if (!draft.ScreenShot.isEmpty() && QFileInfo::exists(draft.ScreenShot))
+            mail.Attachment = {draft.ScreenShot};
         int result = TEmail::kFailure;
         for (const QString& address : std::as_const(EMail)) {
             mail.Recipient = {address};

@@ -73,12 +73,20 @@ public:
     [[nodiscard]] TfmExceptionDialog* OpenDialog() const { return dialog_; }
 
 private:
+    // One error's report while the member reads it: the technical report as shown, scrubbed, and
+    // the screenshot that goes with it (empty when none was taken).
+    struct ReportDraft final {
+        QString Report;
+        QString ScreenShot;
+    };
+
     void BuildAndShowReport(const std::exception& error);
     [[nodiscard]] QStringList Report(const std::exception& error) const;
     [[nodiscard]] QString Scrubbed(const QString& text) const;
     [[nodiscard]] QString TakeScreenShot() const;
-    // True when the message went to the mail program (its files must stay for it).
-    bool SendReport(TfmExceptionDialog& dialog, const QString& screenShot);
+    // The draft and the member's description go to the mail program; true when the message went
+    // (its files must stay for it).
+    bool SendReport(const ReportDraft& draft, const QString& description);
 
     UiHost& ui_;
     QString logFolder_;
