@@ -92,43 +92,59 @@ std::string Metadata(const QString& path)
     return lines.join(u'\n').toStdString();
 }
 
-// A copy of the oldest supported schema brought up to date by the client at its opening: every
-// object the tool makes is there, with the same columns, indexes, sources and state.
-TEST(SchemaUpgrade, ADatabaseMadeByTheToolHoldsWhatAnUpgradeOfTheOldestSchemaHolds)
+QString Stamp(TCDM& cdm) { return QueryValue(cdm, u"select list(stamp) from messages_search_stamp"_s).toString(); }
+
+// The oldest supported schema, and a database whose kept tables' triggers were switched off, brought
+// up to date by the client at its opening: every object the tool makes is there, with the same
+// columns, indexes, sources and state, what was stored stays, and the search log has a new stamp.
+TEST(SchemaUpgrade, ADatabaseMadeByTheToolHoldsWhatAnUpgradedOlderDatabaseHolds)
 {
     QTemporaryDir dir;
     const QString created = dir.filePath(u"auto.gdb"_s);
     ASSERT_EQ(QProcess::execute(DbTool(), {u"create"_s, created}), 0);
-
-    const TempDatabase oldest;
+    const std::string made = Metadata(created);
+    ASSERT_NE(made.find("relation | MESSAGES_SEARCH_LOG | 0\n"), std::string::npos) << made;
+    ASSERT_NE(made.find("generator | MESSAGES_SEARCH_SEQ\n"), std::string::npos) << made;
     {
         TCDM cdm;
-        cdm.Open(oldest.Path(), u"SYSDBA"_s, QString());
-        for (const QString& statement : kAddedSinceTheOldest) {
+        cdm.Open(created, u"SYSDBA"_s, QString());
+        EXPECT_EQ(QueryValue(cdm, u"select count(*) from messages_search_stamp"_s).toInt(), 1);
+        EXPECT_EQ(AddMissingObjects(cdm), QStringList()) << "the tool made every object of the script";
+    }
+
+    const struct {
+        const char* name;
+        QStringList statements;
+    } cases[] = {
+        {"the oldest supported schema", kAddedSinceTheOldest},
+        {"triggers switched off",
+         {u"alter trigger BOARD_UNREAD_AIUD inactive"_s, u"alter trigger MESSAGES_SEARCH_LOG_AIUD inactive"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDatabase older;
+        const QString stampBefore = [&older] {
+            TCDM reader;
+            older.Open(reader);
+            return Stamp(reader);
+        }();
+        TCDM cdm;
+        older.Open(cdm);
+        for (const QString& statement : c.statements) {
             cdm.idMain.ExecuteImmediate(statement);
             cdm.itMain.Commit();
         }
         ExecSql(cdm, u"update settings set last_id = 77"_s, true);
         ASSERT_TRUE(UpgradeSchema(cdm));
-    }
-
-    const std::string made = Metadata(created);
-    ASSERT_NE(made.find("relation | MESSAGES_SEARCH_LOG | 0\n"), std::string::npos) << made;
-    ASSERT_NE(made.find("generator | MESSAGES_SEARCH_SEQ\n"), std::string::npos) << made;
-    EXPECT_EQ(Metadata(oldest.Path()), made);
-
-    // Both hold the data that belongs to their objects, and the upgrade kept what was there.
-    for (const QString& path : {created, oldest.Path()}) {
-        SCOPED_TRACE(path.toStdString());
-        TCDM cdm;
-        cdm.Open(path, u"SYSDBA"_s, QString());
-        EXPECT_EQ(QueryValue(cdm, u"select count(*) from messages_search_stamp"_s).toInt(), 1);
-        EXPECT_EQ(QueryValue(cdm, u"select db_version_major * 100 + db_version_minor from settings"_s).toInt(), 231);
         EXPECT_EQ(AddMissingObjects(cdm), QStringList()) << "nothing is left to make";
+        EXPECT_EQ(QueryValue(cdm, u"select last_id from settings"_s).toInt(), 77);
+        EXPECT_EQ(QueryValue(cdm, u"select db_version_major * 100 + db_version_minor from settings"_s).toInt(), 231);
+        const QString stamp = Stamp(cdm);
+        EXPECT_EQ(stamp.size(), 36) << stamp.toStdString();
+        EXPECT_NE(stamp, stampBefore);
+        cdm.Close();
+        EXPECT_EQ(Metadata(older.Path()), made);
     }
-    TCDM cdm;
-    cdm.Open(oldest.Path(), u"SYSDBA"_s, QString());
-    EXPECT_EQ(QueryValue(cdm, u"select last_id from settings"_s).toInt(), 77);
 }
 
 } // namespace
