@@ -182,6 +182,24 @@ TEST(SchemaScript, SplitsAtTerminatorsAndSetTerm)
     EXPECT_EQ(statements[2], u"CREATE PROCEDURE P AS BEGIN EXIT; END"_s);
 }
 
+TEST(SchemaScript, NamesTheObjectEachStatementMakesAndRefusesOtherDefinitions)
+{
+    const std::vector<SchemaStatement> statements = ScriptStatements(
+        u"/* a table */ CREATE TABLE T (X INTEGER);\nINSERT INTO T VALUES (1);\n"
+        u"create descending index t_x on T (X);\nCREATE UNIQUE INDEX T_U ON T (X);\nCREATE SEQUENCE S;\n"
+        u"CREATE GENERATOR G;\nCREATE GLOBAL TEMPORARY TABLE Q (X INTEGER) ON COMMIT DELETE ROWS;\n"
+        u"SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END^\n"
+        u"-- on T\nCREATE TRIGGER T_AI FOR T ACTIVE AFTER INSERT AS BEGIN EXIT; END^\nEXECUTE PROCEDURE P^\n"_s);
+    QStringList made;
+    for (const SchemaStatement& s : statements)
+        made << (s.Kind.isEmpty() ? u"data"_s : s.Kind + u' ' + s.Name);
+    EXPECT_EQ(made, (QStringList{u"TABLE T"_s, u"data"_s, u"INDEX T_X"_s, u"INDEX T_U"_s, u"GENERATOR S"_s,
+                                 u"GENERATOR G"_s, u"TABLE Q"_s, u"PROCEDURE P"_s, u"TRIGGER T_AI"_s, u"data"_s}));
+    for (const QString& other : {u"CREATE VIEW V AS SELECT 1 FROM RDB$DATABASE"_s, u"ALTER TABLE T ADD Y INTEGER"_s,
+                                 u"/* x */ create domain D integer"_s})
+        EXPECT_THROW((void)ScriptStatements(other), DbError) << other.toStdString();
+}
+
 TEST(BrevantoDbTool, CreatesADatabaseAndRefusesToOverwrite)
 {
     QTemporaryDir dir;
