@@ -14,11 +14,12 @@ struct LoggedChange final {
     int MessageId = 0;
 };
 
-// The database's side of the search index (objects of the schema script): a trigger logs the number of every message whose
-// searchable fields (number, theme, author, date, subject, text) are inserted, changed or
-// deleted, in the same transaction as the change, so whoever writes MESSAGES is covered and a
-// rolled-back change leaves no entry. The numbers come from a sequence, which ignores
-// transactions: an entry may commit after a newer one. A stamp made once names the database.
+// The database's side of the search index, defined in the schema script: a trigger logs the
+// number of every message whose searchable fields (number, theme, author, date, subject, text)
+// are inserted, changed or deleted, in the same transaction as the change, so whoever writes
+// MESSAGES is covered and a rolled-back change leaves no entry. The numbers come from a sequence,
+// which ignores transactions: an entry may commit after a newer one. A stamp names the database,
+// made anew whenever the log starts (again).
 class SearchChangeLog final {
 public:
     explicit SearchChangeLog(TCDM& cdm);
