@@ -61,7 +61,7 @@ protected:
     std::optional<BoardData> data;
     ScriptedUiHost ui;
     RefreshGuard refreshing;
-    BookmarkEditing editing{cdm, ui, refreshing};
+    BookmarkEditing editing{cdm, ui, ui, refreshing};
 };
 
 TEST_F(BookmarkEditingTest, EveryCommandMovesTheStatusAsTheServerExchangeExpects)

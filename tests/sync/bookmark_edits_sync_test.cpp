@@ -81,7 +81,7 @@ protected:
         return 0;
     }
 
-    BookmarkEditing editing_{cdm_, ui_, engine_.Refreshing()};
+    BookmarkEditing editing_{cdm_, ui_, ui_, engine_.Refreshing()};
     int root_ = 0;
     int reply_ = 0;
     int other_ = 0;

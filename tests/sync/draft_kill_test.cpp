@@ -56,7 +56,7 @@ TEST(DraftKill, ChildRole)
                     board);
     ASSERT_TRUE(session.Start());
     session.Settings().Login = QStringLiteral("demo");
-    Drafts drafts(session.Settings(), session.Data(), ui, session.Activity(), session.Sync(), board);
+    Drafts drafts(session.Settings(), session.Data(), ui, ui, session.Activity(), session.Sync(), board);
     ui.QueueComposed(ScriptedUiHost::Composed{QStringLiteral("Пережил"), QStringLiteral("<B>kill -9</B>")});
     drafts.AddTheme();
     ADD_FAILURE() << "the process outlived its kill";

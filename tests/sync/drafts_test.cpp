@@ -46,7 +46,7 @@ protected:
     }
     void Write(const QString& subject, const QString& text) { ui_.QueueComposed(ScriptedUiHost::Composed{subject, text}); }
 
-    Drafts drafts_{settings_, cdm_, ui_, activity_, engine_, board_};
+    Drafts drafts_{settings_, cdm_, ui_, ui_, activity_, engine_, board_};
     int root_ = 0;
 };
 

@@ -2,7 +2,7 @@
 
 namespace brevanto {
 
-ActivityScope::ActivityScope(ActivityState& state, Activity enter, Restore rule, UiHost* busyCursor)
+ActivityScope::ActivityScope(ActivityState& state, Activity enter, Restore rule, WorkHost* busyCursor)
     : state_(state)
     , previous_(state.Current())
     , entered_(enter)

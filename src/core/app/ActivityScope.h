@@ -9,7 +9,7 @@
 
 namespace brevanto {
 
-class UiHost;
+class WorkHost;
 
 // Where the activity goes when a piece of long work ends, however it ends.
 enum class Restore {
@@ -24,7 +24,7 @@ enum class Restore {
 // exceptions included. With a UI host the busy cursor is shown for the same span.
 class ActivityScope final {
 public:
-    ActivityScope(ActivityState& state, Activity enter, Restore rule, UiHost* busyCursor = nullptr);
+    ActivityScope(ActivityState& state, Activity enter, Restore rule, WorkHost* busyCursor = nullptr);
     ~ActivityScope();
     Q_DISABLE_COPY_MOVE(ActivityScope)
 

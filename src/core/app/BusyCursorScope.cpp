@@ -1,10 +1,10 @@
 #include "core/app/BusyCursorScope.h"
 
-#include "core/app/UiHost.h"
+#include "core/app/WorkHost.h"
 
 namespace brevanto {
 
-BusyCursorScope::BusyCursorScope(UiHost* ui)
+BusyCursorScope::BusyCursorScope(WorkHost* ui)
     : ui_(ui)
 {
     if (ui_)

@@ -4,7 +4,7 @@
 
 namespace brevanto {
 
-class UiHost;
+class WorkHost;
 
 // Shows the busy cursor for one piece of long work and takes it back however the work ends,
 // exceptions included. The one way the cursor is shown: ActivityScope holds one, and work that
@@ -12,12 +12,12 @@ class UiHost;
 class BusyCursorScope final {
 public:
     // A null host shows nothing.
-    explicit BusyCursorScope(UiHost* ui);
+    explicit BusyCursorScope(WorkHost* ui);
     ~BusyCursorScope();
     Q_DISABLE_COPY_MOVE(BusyCursorScope)
 
 private:
-    UiHost* ui_;
+    WorkHost* ui_;
 };
 
 } // namespace brevanto

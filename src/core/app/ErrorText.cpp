@@ -1,7 +1,7 @@
 #include "core/app/ErrorText.h"
 
 #include "core/app/Error.h"
-#include "core/app/UiHost.h"
+#include "core/app/Prompts.h"
 
 namespace brevanto {
 
@@ -12,10 +12,10 @@ QString ErrorText(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-void ShowErrorBox(UiHost& ui, const std::exception& error)
+void ShowErrorBox(Prompts& ui, const std::exception& error)
 {
-    ui.MessageBox(UiHost::BoxKind::Error, QStringLiteral("Ошибка"), ErrorText(error), UiHost::Buttons::Ok,
-                  UiHost::Button::Ok);
+    ui.MessageBox(Prompts::BoxKind::Error, QStringLiteral("Ошибка"), ErrorText(error), Prompts::Buttons::Ok,
+                  Prompts::Button::Ok);
 }
 
 } // namespace brevanto

@@ -9,9 +9,9 @@ namespace brevanto {
 // carries one.
 [[nodiscard]] QString ErrorText(const std::exception& error);
 
-class UiHost;
+class Prompts;
 
 // The ordinary error box: the error's text with one OK button.
-void ShowErrorBox(UiHost& ui, const std::exception& error);
+void ShowErrorBox(Prompts& ui, const std::exception& error);
 
 } // namespace brevanto

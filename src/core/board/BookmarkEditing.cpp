@@ -3,7 +3,8 @@
 #include "core/app/AppInfo.h"
 #include "core/app/Error.h"
 #include "core/app/RefreshGuard.h"
-#include "core/app/UiHost.h"
+#include "core/app/BookmarkHost.h"
+#include "core/app/Prompts.h"
 #include "core/store/BookmarkCheck.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/UnitOfWork.h"
@@ -26,9 +27,10 @@ QString NotStoredText(const QString& reason)
 
 } // namespace
 
-BookmarkEditing::BookmarkEditing(TCDM& cdm, UiHost& ui, const RefreshGuard& refreshing)
+BookmarkEditing::BookmarkEditing(TCDM& cdm, BookmarkHost& dialog, Prompts& prompts, const RefreshGuard& refreshing)
     : cdm_(cdm)
-    , ui_(ui)
+    , dialog_(dialog)
+    , prompts_(prompts)
     , refreshing_(refreshing)
     , store_(cdm)
 {
@@ -71,14 +73,14 @@ BookmarkResult BookmarkEditing::AddBookmark(BookmarkKind kind, const MessageRef&
     NewBookmark bookmark;
     if (kind == BookmarkKind::Message) {
         if (target.IsAnswer || target.Id <= 0) {
-            ui_.ShowError(QStringLiteral("Это сообщение ещё не отправлено на форум, и закладку на него сделать "
+            prompts_.ShowError(QStringLiteral("Это сообщение ещё не отправлено на форум, и закладку на него сделать "
                                          "нельзя. Обновите сообщения, чтобы отправить его, и повторите команду."));
             return {BookmarkOutcome::Refused};
         }
         bookmark.MessageId = target.Id;
     } else {
         if (target.ThemeId <= 0 || store_.IsUnsentMessage(target.ThemeId)) {
-            ui_.ShowError(QStringLiteral("Эта тема ещё не отправлена на форум, и закладку на неё сделать нельзя. "
+            prompts_.ShowError(QStringLiteral("Эта тема ещё не отправлена на форум, и закладку на неё сделать нельзя. "
                                          "Обновите сообщения, чтобы отправить её, и повторите команду."));
             return {BookmarkOutcome::Refused};
         }
@@ -99,7 +101,7 @@ BookmarkResult BookmarkEditing::AddBookmark(BookmarkKind kind, const MessageRef&
             result.Id = store_.Add(bookmark);
         });
     };
-    if (ui_.EditBookmark(request))
+    if (dialog_.EditBookmark(request))
         result.Outcome = BookmarkOutcome::Changed;
     return result;
 }
@@ -130,7 +132,7 @@ BookmarkResult BookmarkEditing::EditBookmark(qint32 id)
             return QStringLiteral("Этой закладки больше нет: обновление удалило её. Нажмите «Отмена».");
         return QString();
     };
-    if (ui_.EditBookmark(request))
+    if (dialog_.EditBookmark(request))
         result.Outcome = BookmarkOutcome::Changed;
     return result;
 }
@@ -141,9 +143,9 @@ BookmarkResult BookmarkEditing::DeleteBookmarks(const QList<qint32>& ids)
         return {BookmarkOutcome::Nothing};
     if (RefreshRunning())
         return {BookmarkOutcome::RefreshRunning};
-    if (ui_.MessageBox(UiHost::BoxKind::Warning, ApplicationTitle(), DeleteQuestion(), UiHost::Buttons::YesNo,
-                       UiHost::Button::Yes)
-        != UiHost::Button::Yes)
+    if (prompts_.MessageBox(Prompts::BoxKind::Warning, ApplicationTitle(), DeleteQuestion(), Prompts::Buttons::YesNo,
+                       Prompts::Button::Yes)
+        != Prompts::Button::Yes)
         return {BookmarkOutcome::Cancelled};
     // The question let the event queue run: a refresh may have started meanwhile.
     if (RefreshRunning())
@@ -174,7 +176,7 @@ BookmarkResult BookmarkEditing::RenameGroup(const QString& oldName, const QStrin
     if (RefreshRunning())
         return {BookmarkOutcome::RefreshRunning};
     if (const QString refusal = GroupNameRefusal(name); !refusal.isEmpty()) {
-        ui_.ShowError(QStringLiteral("Группа не переименована.\n") + refusal);
+        prompts_.ShowError(QStringLiteral("Группа не переименована.\n") + refusal);
         return {BookmarkOutcome::Refused};
     }
     UnitOfWork unit(cdm_.itMain);

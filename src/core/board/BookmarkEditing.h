@@ -10,7 +10,8 @@ namespace brevanto {
 
 class RefreshGuard;
 class TCDM;
-class UiHost;
+class BookmarkHost;
+class Prompts;
 
 // How a bookmark command ended.
 enum class BookmarkOutcome {
@@ -37,7 +38,7 @@ enum class BookmarkKind { Message, Theme };
 // posting renumbers and no bookmark follows, so it cannot be bookmarked.
 class BookmarkEditing final {
 public:
-    BookmarkEditing(TCDM& cdm, UiHost& ui, const RefreshGuard& refreshing);
+    BookmarkEditing(TCDM& cdm, BookmarkHost& dialog, Prompts& prompts, const RefreshGuard& refreshing);
     Q_DISABLE_COPY_MOVE(BookmarkEditing)
 
     // A bookmark on the message or on its theme, with the comment and group of the dialog.
@@ -61,7 +62,8 @@ private:
     [[nodiscard]] QString StoreAndCommit(Step step);
 
     TCDM& cdm_;
-    UiHost& ui_;
+    BookmarkHost& dialog_;
+    Prompts& prompts_;
     const RefreshGuard& refreshing_;
     BookmarkEditStore store_;
 };

@@ -36,9 +36,9 @@ std::optional<SearchCondition> SearchConditionFor(const SearchDialogValues& valu
     return condition;
 }
 
-std::optional<SearchCondition> BuildSearchCondition(UiHost& ui, SearchMemory& memory)
+std::optional<SearchCondition> BuildSearchCondition(SearchHost& dialog, SearchMemory& memory)
 {
-    const std::optional<SearchDialogValues> values = ui.AskSearchCondition(memory.Last);
+    const std::optional<SearchDialogValues> values = dialog.AskSearchCondition(memory.Last);
     if (!values)
         return std::nullopt;
     std::optional<SearchCondition> condition = SearchConditionFor(*values);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/UiHost.h"
+#include "core/app/SearchHost.h"
 #include "core/store/MessageSearch.h"
 
 #include <optional>
@@ -22,6 +22,6 @@ void AddSearchWord(SearchCondition& condition, const QString& word);
 
 // Asks for the conditions, opening with the remembered ones; nullopt when cancelled or the
 // phrase is blank. A condition returned has been remembered.
-[[nodiscard]] std::optional<SearchCondition> BuildSearchCondition(UiHost& ui, SearchMemory& memory);
+[[nodiscard]] std::optional<SearchCondition> BuildSearchCondition(SearchHost& dialog, SearchMemory& memory);
 
 } // namespace brevanto

@@ -2,6 +2,7 @@
 
 #include "core/app/DatabaseLocation.h"
 #include "core/app/SettingsFile.h"
+#include "core/app/UiHost.h"
 #include "core/board/ImageCache.h"
 #include "core/session/ExitGuard.h"
 #include "core/session/StartUp.h"

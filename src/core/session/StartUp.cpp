@@ -4,7 +4,7 @@
 #include "core/app/DatabaseLocation.h"
 #include "core/app/ErrorText.h"
 #include "core/app/SettingsFile.h"
-#include "core/app/UiHost.h"
+#include "core/app/Prompts.h"
 #include "core/app/Versions.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
@@ -37,13 +37,13 @@ std::optional<Version> ReadStoredVersion(TCDM& cdm)
 
 } // namespace
 
-bool ConnectDatabase(TCDM& cdm, ClientSettings& settings, UiHost& ui, const PlatformPaths& paths)
+bool ConnectDatabase(TCDM& cdm, ClientSettings& settings, Prompts& ui, const PlatformPaths& paths)
 {
     ReadDatabaseSettings(settings, paths);
     return OpenDatabase(cdm, settings.DBPath, settings, ui);
 }
 
-bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settings, UiHost& ui)
+bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settings, Prompts& ui)
 {
     const QString path = folder + DatabaseFileName();
     cdm.Close();
@@ -69,7 +69,7 @@ bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settin
     return true;
 }
 
-bool CheckDatabaseVersion(TCDM& cdm, UiHost& ui)
+bool CheckDatabaseVersion(TCDM& cdm, Prompts& ui)
 {
     const QString problem = DatabaseVersionProblem(ReadStoredVersion(cdm));
     if (problem.isEmpty())

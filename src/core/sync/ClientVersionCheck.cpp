@@ -1,7 +1,7 @@
 #include "core/sync/ClientVersionCheck.h"
 
 #include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
+#include "core/app/Prompts.h"
 #include "core/app/Versions.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
@@ -9,7 +9,7 @@
 
 namespace brevanto {
 
-bool CheckClientVersion(const ClientSettings& settings, UnitInet& inet, UiHost& ui, const TransferProgress& progress)
+bool CheckClientVersion(const ClientSettings& settings, UnitInet& inet, Prompts& ui, const TransferProgress& progress)
 {
     const QByteArray reply = inet.InetGet(settings.Host, VersionRequest(RequestStamp()), progress);
     if (reply.isEmpty())

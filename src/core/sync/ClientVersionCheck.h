@@ -5,11 +5,11 @@
 namespace brevanto {
 
 struct ClientSettings;
-class UiHost;
+class Prompts;
 
 // Asks the server for the current client version. False when the server could not be asked (the
 // transport has told the member why) or announces a newer client (an error box says so).
-[[nodiscard]] bool CheckClientVersion(const ClientSettings& settings, UnitInet& inet, UiHost& ui,
+[[nodiscard]] bool CheckClientVersion(const ClientSettings& settings, UnitInet& inet, Prompts& ui,
                                       const TransferProgress& progress);
 
 } // namespace brevanto

@@ -4,7 +4,8 @@
 #include "core/app/ActivityScope.h"
 #include "core/app/ClientSettings.h"
 #include "core/app/Error.h"
-#include "core/app/UiHost.h"
+#include "core/app/ComposerHost.h"
+#include "core/app/Prompts.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DraftCheck.h"
 #include "core/store/UnansweredPosts.h"
@@ -25,11 +26,12 @@ QString NotStoredText(const QString& reason)
 
 } // namespace
 
-Drafts::Drafts(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, SyncEngine& engine,
-               SyncBoard& board)
+Drafts::Drafts(ClientSettings& settings, TCDM& cdm, ComposerHost& composer, Prompts& prompts, ActivityState& activity,
+               SyncEngine& engine, SyncBoard& board)
     : settings_(settings)
     , cdm_(cdm)
-    , ui_(ui)
+    , composer_(composer)
+    , prompts_(prompts)
     , activity_(activity)
     , engine_(engine)
     , board_(board)
@@ -97,7 +99,7 @@ DraftResult Drafts::ReplyToMessage(int selectedId)
                                                QDateTime::currentDateTime(), subject, text);
             });
         };
-        if (!ui_.ComposeMessage(request))
+        if (!composer_.ComposeMessage(request))
             return result;
         result.Outcome = DraftOutcome::Stored;
         if (settings_.Online)
@@ -125,7 +127,7 @@ DraftResult Drafts::AddTheme()
             result.Id = store_.InsertTheme(settings_.Login, QDateTime::currentDateTime(), subject, text);
         });
     };
-    if (!ui_.ComposeMessage(request))
+    if (!composer_.ComposeMessage(request))
         return result;
     result.Outcome = DraftOutcome::Stored;
     if (settings_.Online)
@@ -171,7 +173,7 @@ DraftResult Drafts::EditUnsentMessage(int id)
                                       "нажмите «Отмена».");
             return StoreAndCommit([&] { store_.Update(id, subject, text, QDateTime::currentDateTime()); });
         };
-        if (ui_.ComposeMessage(request)) {
+        if (composer_.ComposeMessage(request)) {
             result.Outcome = DraftOutcome::Stored;
             if (settings_.Online)
                 engine_.RefreshMessages();
@@ -200,7 +202,7 @@ DraftResult Drafts::DeleteUnsentMessage(int id)
         }
     } catch (const Error&) {
         result.Outcome = DraftOutcome::Failed;
-        ui_.ShowMessage(kNotDeleted);
+        prompts_.ShowMessage(kNotDeleted);
     }
     board_.BuildPage(0);
     return result;

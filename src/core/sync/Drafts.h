@@ -11,7 +11,8 @@ class ActivityState;
 class SyncBoard;
 class SyncEngine;
 class TCDM;
-class UiHost;
+class ComposerHost;
+class Prompts;
 
 // How a draft command ended.
 enum class DraftOutcome {
@@ -35,8 +36,8 @@ struct DraftResult final {
 // the event queue run, and a commit or roll-back in their middle would take their work along.
 class Drafts final {
 public:
-    Drafts(ClientSettings& settings, TCDM& cdm, UiHost& ui, ActivityState& activity, SyncEngine& engine,
-           SyncBoard& board);
+    Drafts(ClientSettings& settings, TCDM& cdm, ComposerHost& composer, Prompts& prompts, ActivityState& activity,
+           SyncEngine& engine, SyncBoard& board);
     Q_DISABLE_COPY_MOVE(Drafts)
 
     // A reply to the message; runs while idle or while search results are shown, and comes back
@@ -63,7 +64,8 @@ private:
 
     ClientSettings& settings_;
     TCDM& cdm_;
-    UiHost& ui_;
+    ComposerHost& composer_;
+    Prompts& prompts_;
     ActivityState& activity_;
     SyncEngine& engine_;
     SyncBoard& board_;

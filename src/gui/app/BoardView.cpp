@@ -81,7 +81,8 @@ BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
     refresh_ = new RefreshCommands(*actions_, &window, this);
     sync_ = &window.AppSession().Sync();
     ConnectSync();
-    drafts_ = std::make_unique<Drafts>(settings, window.Cdm(), window.Ui(), window.WindowActivity(), *sync_, *this);
+    drafts_ = std::make_unique<Drafts>(settings, window.Cdm(), window.Ui(), window.Ui(), window.WindowActivity(),
+                                      *sync_, *this);
     draftCommands_ = new DraftCommands(*drafts_, *actions_, *selection_, window.sbMain(), this);
     bookmarks_ = new BookmarksTab({.Cdm = window.Cdm(),
                                    .Ui = window.Ui(),

@@ -32,7 +32,7 @@ BookmarksTab::BookmarksTab(const Parts& parts, BookmarkGroupTree* groups, Bookma
     , selection_(parts.Selection)
     , status_(parts.Status)
     , showBoardTab_(parts.ShowBoardTab)
-    , editing_(parts.Cdm, parts.Ui, parts.Refreshing)
+    , editing_(parts.Cdm, parts.Ui, parts.Ui, parts.Refreshing)
     , listing_(parts.Cdm)
     , groups_(groups)
     , list_(list)
