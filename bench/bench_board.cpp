@@ -3,9 +3,9 @@
 #include "BenchOutput.h"
 #include "ClientOnCopy.h"
 
-#include "core/app/ClientSettings.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
 #include "gui/app/BoardView.h"
 #include "gui/board/BoardPage.h"

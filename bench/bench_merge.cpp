@@ -7,11 +7,11 @@
 #include "CopyGenerator.h"
 #include "ProcessMemory.h"
 
-#include "core/app/DatabaseLocation.h"
-#include "core/app/SessionFolders.h"
 #include "core/net/ReplyBody.h"
 #include "core/session/Session.h"
 #include "core/session/SilentUiHost.h"
+#include "core/settings/DatabaseLocation.h"
+#include "core/settings/SessionFolders.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/MessageStore.h"

@@ -1,8 +1,8 @@
 // Cost of the settings file: every write reaches the disk, so a save is as many syncs as
 // it changes keys.
-#include "core/app/ClientSettings.h"
-#include "core/app/SettingsFile.h"
-#include "core/app/SettingsWindow.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // The merge of a messages reply into a scratch database: any bytes must end in a merge or in an
 // error the caller reports (a database or protocol error), never in a crash, and SETTINGS keeps
 // its one row.
-#include "core/app/ClientSettings.h"
-#include "core/app/DatabaseLocation.h"
-#include "core/app/SessionFolders.h"
 #include "core/session/Session.h"
 #include "core/session/SilentUiHost.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/DatabaseLocation.h"
+#include "core/settings/SessionFolders.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/Connection.h"

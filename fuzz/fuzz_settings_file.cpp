@@ -1,6 +1,6 @@
 // The settings file reader: any bytes must parse, come back unchanged, and take edits.
-#include "core/app/IniDocument.h"
-#include "core/app/IniFile.h"
+#include "core/settings/IniDocument.h"
+#include "core/settings/IniFile.h"
 #include "core/text/Windows1251.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ClientOnCopy.h"
 
-#include "core/app/SessionFolders.h"
+#include "core/settings/SessionFolders.h"
 #include "gui/app/BoardView.h"
 #include "gui/app/TfmMain.h"
 

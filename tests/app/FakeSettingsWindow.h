@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/SettingsWindow.h"
+#include "core/settings/SettingsWindow.h"
 
 #include <QList>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/app/CrashLog.h"
+#include "core/reports/CrashLog.h"
 #include "core/text/Windows1251.h"
 
 #include <QCoreApplication>

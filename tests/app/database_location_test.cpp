@@ -1,4 +1,4 @@
-#include "core/app/DatabaseLocation.h"
+#include "core/settings/DatabaseLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/app/ErrorLog.h"
+#include "core/reports/ErrorLog.h"
 #include "core/text/Windows1251.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/app/CallStack.h"
-#include "core/app/Error.h"
-#include "core/app/ErrorReport.h"
+#include "core/errors/CallStack.h"
+#include "core/errors/Error.h"
+#include "core/reports/ErrorReport.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

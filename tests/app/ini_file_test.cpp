@@ -1,6 +1,6 @@
-#include "core/app/IniDocument.h"
-#include "core/app/IniFile.h"
-#include "core/app/SettingsError.h"
+#include "core/settings/IniDocument.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsError.h"
 #include "core/text/Windows1251.h"
 
 #include "SettingsTestFiles.h"

@@ -1,4 +1,4 @@
-#include "core/app/Email.h"
+#include "core/reports/Email.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "core/app/ClientSettings.h"
-#include "core/app/Scramble.h"
-#include "core/app/SecretScrub.h"
+#include "core/settings/ClientSettings.h"
 #include "core/net/InetUrlText.h"
+#include "core/reports/SecretScrub.h"
+#include "core/settings/Scramble.h"
 #include "core/text/Windows1251.h"
 
 #include <QUrl>

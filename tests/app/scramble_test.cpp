@@ -1,4 +1,4 @@
-#include "core/app/Scramble.h"
+#include "core/settings/Scramble.h"
 #include "core/text/Windows1251.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/app/ClientSettings.h"
-#include "core/app/SettingsError.h"
-#include "core/app/SettingsFile.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/SettingsError.h"
+#include "core/settings/SettingsFile.h"
 
 #include "FakeSettingsWindow.h"
 #include "SettingsTestFiles.h"

@@ -1,5 +1,5 @@
-#include "core/app/ClientSettings.h"
-#include "core/app/SettingsForm.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/SettingsForm.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "core/app/ClientSettings.h"
-#include "core/app/Scramble.h"
-#include "core/app/SettingsFile.h"
-#include "core/app/SettingsPaths.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/Scramble.h"
+#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsPaths.h"
 
 #include "SettingsTestFiles.h"
 

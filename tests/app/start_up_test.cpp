@@ -1,7 +1,7 @@
 #include "ScriptedUiHost.h"
 #include "TempDatabase.h"
-#include "core/app/ClientSettings.h"
 #include "core/session/StartUp.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 

@@ -1,7 +1,7 @@
 #include "BoardFixture.h"
 #include "ScriptedUiHost.h"
-#include "core/app/RefreshGuard.h"
 #include "core/board/BookmarkEditing.h"
+#include "core/work/RefreshGuard.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "BoardWindowFixture.h"
 
-#include "core/app/RefreshGuard.h"
 #include "core/board/TreeNodeRecord.h"
 #include "core/store/DraftStore.h"
 #include "core/sync/SyncEngine.h"
+#include "core/work/RefreshGuard.h"
 #include "gui/board/DraftCommands.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "BoardWindowFixture.h"
 #include "RecordingBrowser.h"
 
-#include "core/app/RefreshGuard.h"
 #include "core/board/TreeNodeRecord.h"
 #include "core/sync/SyncEngine.h"
+#include "core/work/RefreshGuard.h"
 #include "gui/board/ForumLinkCommands.h"
 #include "gui/bookmarks/BookmarkDragData.h"
 #include "gui/bookmarks/BookmarkGroupTree.h"

@@ -1,8 +1,8 @@
 #include "BoardWindowFixture.h"
 
 #include "core/app/AppInfo.h"
-#include "core/app/ErrorText.h"
-#include "core/app/MailLauncher.h"
+#include "core/reports/ErrorText.h"
+#include "core/reports/MailLauncher.h"
 #include "core/store/Common.h"
 #include "core/store/DbError.h"
 #include "core/text/Windows1251.h"

@@ -3,12 +3,12 @@
 
 #include "Forum.h"
 #include "ForumEmulator.h"
-#include "core/app/RefreshGuard.h"
-#include "core/board/BookmarkEditing.h"
 #include "core/board/BoardSelection.h"
+#include "core/board/BookmarkEditing.h"
 #include "core/board/ImageCache.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
+#include "core/work/RefreshGuard.h"
 #include "gui/board/ForumLinkCommands.h"
 #include "gui/board/MessagePane.h"
 

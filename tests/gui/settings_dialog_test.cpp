@@ -1,7 +1,7 @@
 #include "BoardWindowFixture.h"
 
-#include "core/app/IniFile.h"
-#include "core/app/SettingsFile.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsFile.h"
 #include "core/text/Windows1251.h"
 #include "gui/app/TfmSettings.h"
 #include "gui/board/TrayController.h"

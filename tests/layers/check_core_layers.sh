@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Fails when src/core includes the widget half or a subsystem includes one above it, and when a
 # folder of src/gui includes one that is not below it.
-# Core order, lowest first: text (the code page, a leaf); app; store and net; board; sync; session.
+# Core order, lowest first: text (the code page, a leaf); errors (the error base and its stack); app
+# (the program's name, versions, one instance); ui (the UI seam by feature) and settings; work (the
+# activity, its scope, the refresh guard) and reports (error texts, logs, reports, mail); store and
+# net; board; sync; session.
 # GUI order, lowest first: shared (pieces every window uses); board; the features that build on
 # the board (compose, bookmarks, search, news, report), none of which includes another; app, the
 # main window, the only place that knows them all.
 set -euo pipefail
 core="$1/src/core"
 gui="$1/src/gui"
-declare -A rank=([text]=0 [app]=1 [store]=2 [net]=2 [board]=3 [sync]=4 [session]=5)
+declare -A rank=([text]=0 [errors]=1 [app]=2 [ui]=3 [settings]=3 [work]=4 [reports]=4 [store]=5 [net]=5 [board]=6 [sync]=7 [session]=8)
 status=0
 while IFS= read -r file; do
   own="${file#"$core"/}"

@@ -3,8 +3,8 @@
 #include "ScriptedUiHost.h"
 
 #include "ForumEmulator.h"
-#include "core/app/ClientSettings.h"
 #include "core/net/UnitInet.h"
+#include "core/settings/ClientSettings.h"
 
 #include <gtest/gtest.h>
 

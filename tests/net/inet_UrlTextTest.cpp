@@ -1,4 +1,4 @@
-#include "core/app/EncodingError.h"
+#include "core/errors/EncodingError.h"
 #include "core/net/InetTarget.h"
 #include "core/net/InetUrlText.h"
 

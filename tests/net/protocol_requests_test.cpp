@@ -1,5 +1,5 @@
 #include "core/app/AppInfo.h"
-#include "core/app/EncodingError.h"
+#include "core/errors/EncodingError.h"
 #include "core/net/Requests.h"
 #include "core/net/ServerText.h"
 

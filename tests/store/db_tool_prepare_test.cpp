@@ -1,5 +1,5 @@
 #include "TestPaths.h"
-#include "core/app/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 

@@ -1,5 +1,5 @@
 #include "StoreFixture.h"
-#include "core/app/EncodingError.h"
+#include "core/errors/EncodingError.h"
 #include "core/text/Windows1251.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 #include "ScriptedUiHost.h"
-#include "core/app/ClientSettings.h"
 #include "core/board/ImageCache.h"
 #include "core/net/UnitInet.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/DbError.h"
 #include "core/store/SettingsRow.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/app/Activity.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
 #include "core/board/ImageCache.h"
 #include "core/net/UnitInet.h"
 #include "core/session/Session.h"
 #include "core/session/SyncBoardRelay.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/SettingsRow.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncEngine.h"
+#include "core/ui/UiHost.h"
+#include "core/work/Activity.h"
 
 #include "Forum.h"
 #include "ForumEmulator.h"

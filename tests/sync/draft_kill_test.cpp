@@ -1,6 +1,6 @@
-#include "core/app/ClientSettings.h"
-#include "core/app/SessionFolders.h"
+#include "core/settings/ClientSettings.h"
 #include "core/session/Session.h"
+#include "core/settings/SessionFolders.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DraftStore.h"
 #include "core/sync/Drafts.h"

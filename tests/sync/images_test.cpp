@@ -1,6 +1,6 @@
 #include "SyncFixture.h"
 
-#include "core/app/EncodingError.h"
+#include "core/errors/EncodingError.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 

@@ -1,8 +1,8 @@
 #include "SyncFixture.h"
 
-#include "core/app/RefreshGuard.h"
 #include "core/store/Common.h"
 #include "core/store/DbError.h"
+#include "core/work/RefreshGuard.h"
 
 #include <algorithm>
 #include <functional>

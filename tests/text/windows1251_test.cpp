@@ -1,5 +1,5 @@
-#include "core/app/EncodingError.h"
-#include "core/app/ErrorText.h"
+#include "core/errors/EncodingError.h"
+#include "core/reports/ErrorText.h"
 #include "core/text/Windows1251.h"
 
 #include <gtest/gtest.h>

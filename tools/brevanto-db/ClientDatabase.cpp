@@ -1,7 +1,7 @@
 #include "ClientDatabase.h"
 
-#include "core/app/DatabaseLocation.h"
-#include "core/app/SettingsFile.h"
+#include "core/settings/DatabaseLocation.h"
+#include "core/settings/SettingsFile.h"
 #include "core/store/DbError.h"
 #include "core/store/Schema.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/SettingsPaths.h"
+#include "core/settings/SettingsPaths.h"
 
 #include <QString>
 

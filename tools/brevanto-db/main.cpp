@@ -2,7 +2,7 @@
 // makes one for the client installed beside the tool when its folder holds none.
 #include "ClientDatabase.h"
 
-#include "core/app/SettingsPaths.h"
+#include "core/settings/SettingsPaths.h"
 #include "core/store/DbError.h"
 #include "core/store/Schema.h"
 

@@ -1,13 +1,13 @@
 #include "core/board/BookmarkEditing.h"
 
 #include "core/app/AppInfo.h"
-#include "core/app/Error.h"
-#include "core/app/RefreshGuard.h"
-#include "core/app/BookmarkHost.h"
-#include "core/app/Prompts.h"
+#include "core/errors/Error.h"
 #include "core/store/BookmarkCheck.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/UnitOfWork.h"
+#include "core/ui/BookmarkHost.h"
+#include "core/ui/Prompts.h"
+#include "core/work/RefreshGuard.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "core/board/ForumLinkOpener.h"
 
-#include "core/app/UiHost.h"
 #include "core/board/BoardStore.h"
 #include "core/board/ForumLinks.h"
 #include "core/board/TreeNodeRecord.h"
 #include "core/board/UrlOpener.h"
+#include "core/ui/UiHost.h"
 
 namespace brevanto {
 

@@ -1,13 +1,13 @@
 #include "core/board/ImageCache.h"
 
-#include "core/app/ClientSettings.h"
-#include "core/app/EncodingError.h"
-#include "core/store/CommonDataModule.h"
-#include "core/app/UiHost.h"
-#include "core/text/Windows1251.h"
+#include "core/errors/EncodingError.h"
 #include "core/net/InetConnection.h"
+#include "core/settings/ClientSettings.h"
+#include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/UnitOfWork.h"
+#include "core/text/Windows1251.h"
+#include "core/ui/UiHost.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "core/board/ImageCacheFolder.h"
 
-#include "core/app/DatabaseLocation.h"
+#include "core/settings/DatabaseLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

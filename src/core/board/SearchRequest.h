@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app/SearchHost.h"
 #include "core/store/MessageSearch.h"
+#include "core/ui/SearchHost.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "core/net/InetConnection.h"
 
-#include "core/app/ClientSettings.h"
+#include "core/settings/ClientSettings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

@@ -1,6 +1,6 @@
 #include "core/net/InetUrlText.h"
 
-#include "core/app/EncodingError.h"
+#include "core/errors/EncodingError.h"
 #include "core/text/FormEncoding.h"
 #include "core/text/Windows1251.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/Error.h"
+#include "core/errors/Error.h"
 
 namespace brevanto {
 

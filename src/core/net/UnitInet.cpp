@@ -1,10 +1,10 @@
 #include "core/net/UnitInet.h"
 
-#include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
 #include "core/net/InetConnection.h"
 #include "core/net/InetReachability.h"
 #include "core/net/ReplyBody.h"
+#include "core/settings/ClientSettings.h"
+#include "core/ui/UiHost.h"
 
 #include <QScopeGuard>
 #include <QThread>

@@ -1,8 +1,8 @@
 #include "core/session/ClientFolders.h"
 
-#include "core/app/DatabaseLocation.h"
-#include "core/app/SettingsFile.h"
 #include "core/board/ImageCacheFolder.h"
+#include "core/settings/DatabaseLocation.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app/SessionFolders.h"
-#include "core/app/SettingsPaths.h"
+#include "core/settings/SessionFolders.h"
+#include "core/settings/SettingsPaths.h"
 
 namespace brevanto {
 

@@ -1,13 +1,13 @@
 #include "core/session/Session.h"
 
-#include "core/app/DatabaseLocation.h"
-#include "core/app/SettingsFile.h"
-#include "core/app/UiHost.h"
 #include "core/board/ImageCache.h"
 #include "core/session/ExitGuard.h"
 #include "core/session/StartUp.h"
+#include "core/settings/DatabaseLocation.h"
+#include "core/settings/SettingsFile.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/SyncEngine.h"
+#include "core/ui/UiHost.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/app/Activity.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/SessionFolders.h"
 #include "core/net/UnitInet.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/SessionFolders.h"
+#include "core/work/Activity.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 #include "core/session/StartUp.h"
 
-#include "core/app/ClientSettings.h"
-#include "core/app/DatabaseLocation.h"
-#include "core/app/ErrorText.h"
-#include "core/app/SettingsFile.h"
-#include "core/app/Prompts.h"
 #include "core/app/Versions.h"
+#include "core/reports/ErrorText.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/DatabaseLocation.h"
+#include "core/settings/SettingsFile.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/SchemaUpgrade.h"
 #include "core/store/SettingsRow.h"
+#include "core/ui/Prompts.h"
 
 namespace brevanto {
 namespace {

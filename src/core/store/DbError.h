@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include "core/app/Error.h"
+#include "core/errors/Error.h"
 
 #include <QVector>
 

@@ -1,6 +1,6 @@
 #include "core/store/SqlQuery.h"
 
-#include "core/app/EncodingError.h"
+#include "core/errors/EncodingError.h"
 #include "core/store/Connection.h"
 #include "core/store/DbError.h"
 #include "core/store/FbApi.h"

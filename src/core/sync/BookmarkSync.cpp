@@ -1,19 +1,19 @@
 #include "core/sync/BookmarkSync.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ActivityScope.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
-#include "core/net/UnitInet.h"
 #include "core/net/ProtocolError.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
 #include "core/net/ServerAnswers.h"
+#include "core/net/UnitInet.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/UnitOfWork.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
+#include "core/ui/UiHost.h"
+#include "core/work/Activity.h"
+#include "core/work/ActivityScope.h"
 
 #include <QScopeGuard>
 

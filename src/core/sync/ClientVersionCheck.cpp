@@ -1,11 +1,11 @@
 #include "core/sync/ClientVersionCheck.h"
 
-#include "core/app/ClientSettings.h"
-#include "core/app/Prompts.h"
 #include "core/app/Versions.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
 #include "core/net/ServerAnswers.h"
+#include "core/settings/ClientSettings.h"
+#include "core/ui/Prompts.h"
 
 namespace brevanto {
 

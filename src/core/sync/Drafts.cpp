@@ -1,17 +1,17 @@
 #include "core/sync/Drafts.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ActivityScope.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/Error.h"
-#include "core/app/ComposerHost.h"
-#include "core/app/Prompts.h"
+#include "core/errors/Error.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DraftCheck.h"
 #include "core/store/UnansweredPosts.h"
 #include "core/store/UnitOfWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncEngine.h"
+#include "core/ui/ComposerHost.h"
+#include "core/ui/Prompts.h"
+#include "core/work/Activity.h"
+#include "core/work/ActivityScope.h"
 
 namespace brevanto {
 

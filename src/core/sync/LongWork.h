@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/Activity.h"
+#include "core/work/Activity.h"
 
 namespace brevanto {
 

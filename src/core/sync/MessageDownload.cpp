@@ -1,9 +1,6 @@
 #include "core/sync/MessageDownload.h"
 
 #include "core/app/AppInfo.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/ErrorText.h"
-#include "core/app/UiHost.h"
 #include "core/net/MessagesReplyCheck.h"
 #include "core/net/ReplyBody.h"
 #include "core/net/ReplyReader.h"
@@ -12,6 +9,8 @@
 #include "core/net/ServerAnswers.h"
 #include "core/net/ServerText.h"
 #include "core/net/UnitInet.h"
+#include "core/reports/ErrorText.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/UnitOfWork.h"
@@ -20,6 +19,7 @@
 #include "core/sync/MessageMerge.h"
 #include "core/sync/SyncContext.h"
 #include "core/sync/SyncStatus.h"
+#include "core/ui/UiHost.h"
 
 #include <QDate>
 

@@ -1,9 +1,5 @@
 #include "core/sync/MessageMerge.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/ErrorText.h"
-#include "core/app/UiHost.h"
 #include "core/board/ImageCache.h"
 #include "core/net/ProtocolError.h"
 #include "core/net/ReplyBody.h"
@@ -11,6 +7,8 @@
 #include "core/net/Requests.h"
 #include "core/net/ServerText.h"
 #include "core/net/UnitInet.h"
+#include "core/reports/ErrorText.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/UnitOfWork.h"
@@ -21,6 +19,8 @@
 #include "core/sync/ReadMarks.h"
 #include "core/sync/SyncContext.h"
 #include "core/sync/SyncStatus.h"
+#include "core/ui/UiHost.h"
+#include "core/work/Activity.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,18 +1,18 @@
 #include "core/sync/ReadMarks.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ActivityScope.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/RefreshGuard.h"
-#include "core/app/UiHost.h"
-#include "core/net/UnitInet.h"
 #include "core/net/RequestStamp.h"
 #include "core/net/Requests.h"
+#include "core/net/UnitInet.h"
+#include "core/reports/ErrorText.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
-#include "core/app/ErrorText.h"
+#include "core/ui/UiHost.h"
+#include "core/work/Activity.h"
+#include "core/work/ActivityScope.h"
+#include "core/work/RefreshGuard.h"
 
 namespace brevanto {
 ReadMarks::ReadMarks(const SyncContext& context)

@@ -1,14 +1,14 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ActivityScope.h"
-#include "core/app/ClientSettings.h"
-#include "core/sync/ClientVersionCheck.h"
-#include "core/app/UiHost.h"
 #include "core/net/Requests.h"
+#include "core/settings/ClientSettings.h"
+#include "core/sync/ClientVersionCheck.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
 #include "core/sync/SyncStatus.h"
+#include "core/ui/UiHost.h"
+#include "core/work/Activity.h"
+#include "core/work/ActivityScope.h"
 
 #include <QScopeGuard>
 #include <QTime>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/app/RefreshGuard.h"
 #include "core/store/MessageStore.h"
 #include "core/store/SettingsRow.h"
 #include "core/sync/BookmarkSync.h"
@@ -10,6 +9,7 @@
 #include "core/sync/MessagePosting.h"
 #include "core/sync/ReadMarks.h"
 #include "core/sync/SyncContext.h"
+#include "core/work/RefreshGuard.h"
 
 #include <QObject>
 

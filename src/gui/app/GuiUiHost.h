@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/UiHost.h"
+#include "core/ui/UiHost.h"
 
 class QWidget;
 

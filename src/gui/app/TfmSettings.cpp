@@ -1,8 +1,8 @@
 #include "gui/app/TfmSettings.h"
 
 #include "core/app/AppInfo.h"
-#include "core/app/DatabaseLocation.h"
-#include "core/app/UiHost.h"
+#include "core/settings/DatabaseLocation.h"
+#include "core/ui/UiHost.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

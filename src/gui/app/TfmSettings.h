@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/SettingsForm.h"
+#include "core/settings/SettingsForm.h"
 
 #include <QDialog>
 

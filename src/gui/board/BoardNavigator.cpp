@@ -1,10 +1,10 @@
 #include "gui/board/BoardNavigator.h"
 
-#include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
+#include "core/settings/ClientSettings.h"
+#include "core/ui/UiHost.h"
 #include "gui/board/BoardPage.h"
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/MessagePane.h"

@@ -1,8 +1,8 @@
 #include "gui/board/BoardPage.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ClientSettings.h"
 #include "core/board/BoardSelection.h"
+#include "core/settings/ClientSettings.h"
+#include "core/work/Activity.h"
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/UnreadCounter.h"
 #include "gui/shared/BoardActions.h"

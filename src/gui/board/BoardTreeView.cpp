@@ -1,9 +1,9 @@
 #include "gui/board/BoardTreeView.h"
 
-#include "core/app/Activity.h"
-#include "core/app/ClientSettings.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/PageModel.h"
+#include "core/settings/ClientSettings.h"
+#include "core/work/Activity.h"
 #include "gui/board/BoardTreeDelegate.h"
 #include "gui/board/BoardTreeItem.h"
 #include "gui/shared/BoardActions.h"

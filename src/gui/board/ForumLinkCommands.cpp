@@ -1,10 +1,10 @@
 #include "gui/board/ForumLinkCommands.h"
 
-#include "core/app/ClientSettings.h"
-#include "core/app/RefreshGuard.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/BookmarkEditing.h"
 #include "core/board/ForumLinks.h"
+#include "core/settings/ClientSettings.h"
+#include "core/work/RefreshGuard.h"
 #include "gui/board/BoardPage.h"
 #include "gui/board/MessagePane.h"
 #include "gui/shared/BoardActions.h"

@@ -1,8 +1,8 @@
 #include "gui/board/MessagePane.h"
 
-#include "core/app/ClientSettings.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/BoardStore.h"
+#include "core/settings/ClientSettings.h"
 #include "gui/shared/BoardActions.h"
 #include "gui/shared/MarkupStyleSet.h"
 #include "gui/shared/MarkupTextDocument.h"

@@ -1,6 +1,6 @@
 #include "gui/board/RefreshCommands.h"
 
-#include "core/app/RefreshGuard.h"
+#include "core/work/RefreshGuard.h"
 #include "gui/shared/BoardActions.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "gui/board/TrayController.h"
 
-#include "core/app/ClientSettings.h"
-#include "core/app/SettingsWindow.h"
 #include "core/board/UnreadStatus.h"
+#include "core/settings/ClientSettings.h"
+#include "core/settings/SettingsWindow.h"
 #include "gui/board/UnreadCounter.h"
 #include "gui/shared/BoardIcons.h"
 

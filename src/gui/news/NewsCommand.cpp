@@ -1,13 +1,13 @@
 #include "gui/news/NewsCommand.h"
 
-#include "core/app/Activity.h"
-#include "core/app/BusyCursorScope.h"
-#include "core/app/ClientSettings.h"
-#include "core/app/UiHost.h"
 #include "core/net/NewsDigest.h"
 #include "core/net/Requests.h"
 #include "core/net/UnitInet.h"
+#include "core/settings/ClientSettings.h"
 #include "core/sync/LongWork.h"
+#include "core/ui/UiHost.h"
+#include "core/work/Activity.h"
+#include "core/work/BusyCursorScope.h"
 #include "gui/news/TfmNews.h"
 #include "gui/shared/BoardIcons.h"
 

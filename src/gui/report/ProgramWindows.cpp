@@ -1,6 +1,6 @@
 #include "gui/report/ProgramWindows.h"
 
-#include "core/app/SystemInfo.h"
+#include "core/reports/SystemInfo.h"
 
 #include <QApplication>
 #include <QPainter>

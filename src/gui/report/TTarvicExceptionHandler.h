@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/MailLauncher.h"
+#include "core/reports/MailLauncher.h"
 #include "gui/shared/ApplicationErrorHandler.h"
 
 #include <QFlags>

@@ -1,7 +1,7 @@
 #include "gui/shared/BrevantoApplication.h"
 
-#include "core/app/ErrorText.h"
-#include "core/app/UiHost.h"
+#include "core/reports/ErrorText.h"
+#include "core/ui/UiHost.h"
 #include "gui/shared/ApplicationErrorHandler.h"
 
 #include <QIcon>

@@ -1,0 +1,10 @@
+#include "core/settings/SettingsError.h"
+
+namespace brevanto {
+
+SettingsError::SettingsError(const QString& message)
+    : Error(message)
+{
+}
+
+} // namespace brevanto
