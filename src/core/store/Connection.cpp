@@ -5,6 +5,8 @@
 #include "core/store/FbApi.h"
 #include "core/store/SqlQuery.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <optional>
 
@@ -32,20 +34,9 @@ ITransaction* Transaction::Handle()
 {
     if (m_handle)
         return m_handle;
-    IAttachment* attachment = m_connection.Handle();
-    fb::Status& status = m_connection.Status();
-    IXpbBuilder* tpb = nullptr;
     try {
-        tpb = fb::Util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(&status, isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
-        tpb->insertTag(&status, isc_tpb_nowait);
-        m_handle = attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
-        tpb->dispose();
+        m_handle = m_connection.StartTransaction();
     } catch (const FbException& e) {
-        if (tpb)
-            tpb->dispose();
         throw fb::ToDbError(e);
     }
     return m_handle;
@@ -225,6 +216,41 @@ void Connection::ExecuteImmediate(const QString& sql)
                             SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
     } catch (const FbException& e) {
         throw fb::ToDbError(e);
+    }
+}
+
+ITransaction* Connection::StartTransaction()
+{
+    IXpbBuilder* tpb = fb::Util()->getXpbBuilder(&Status(), IXpbBuilder::TPB, nullptr, 0);
+    const auto dispose = qScopeGuard([tpb] { tpb->dispose(); });
+    tpb->insertTag(&Status(), isc_tpb_write);
+    tpb->insertTag(&Status(), isc_tpb_read_committed);
+    tpb->insertTag(&Status(), isc_tpb_rec_version);
+    tpb->insertTag(&Status(), isc_tpb_nowait);
+    return Handle()->startTransaction(&Status(), tpb->getBufferLength(&Status()), tpb->getBuffer(&Status()));
+}
+
+void Connection::ExecuteApart(const QStringList& statements)
+{
+    ITransaction* transaction = nullptr;
+    try {
+        transaction = StartTransaction();
+        for (const QString& sql : statements) {
+            const QByteArray text = sql.toLatin1();
+            Handle()->execute(&Status(), transaction, static_cast<unsigned>(text.size()), text.constData(),
+                              SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+        }
+        transaction->commit(&Status());
+    } catch (const FbException& e) {
+        const DbError error = fb::ToDbError(e);
+        if (transaction) {
+            try {
+                transaction->rollback(&Status());
+            } catch (const FbException&) {
+                fb::Release(transaction);
+            }
+        }
+        throw error;
     }
 }
 

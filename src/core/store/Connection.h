@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,6 +81,9 @@ public:
 
     // Runs one statement without parameters or result directly (used for DDL by the schema tool).
     void ExecuteImmediate(const QString& sql);
+    // Runs the statements in a transaction of their own and commits it, the default transaction
+    // left as it is: it may hold work that is not ready to commit. Throws DbError, rolled back.
+    void ExecuteApart(const QStringList& statements);
 
     Firebird::IAttachment* Handle();
     fb::Status& Status() { return *m_status; }
@@ -91,6 +95,8 @@ private:
     void Unregister(SqlQuery* query);
     void CloseCursors();
     void End(bool commit);
+    // A read-committed, no-wait write transaction; throws FbException.
+    [[nodiscard]] Firebird::ITransaction* StartTransaction();
     // forcedWrites: -1 leaves the file's flag alone, 0 or 1 sets it.
     void Attach(const QString& databaseName, const QString& user, const QString& password, bool create,
                 int forcedWrites);

@@ -3,7 +3,6 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
-#include "core/store/FbApi.h"
 #include "core/store/SchemaUpgrade.h"
 #include "core/store/SqlQuery.h"
 
@@ -11,8 +10,6 @@
 #include <QStringList>
 
 #include <algorithm>
-
-using namespace Firebird;
 
 namespace brevanto {
 namespace {
@@ -40,44 +37,6 @@ QStringList SeqRanges(std::vector<qint64> seqs)
         first = last + 1;
     }
     return ranges;
-}
-
-// Runs the statements in a transaction of their own on the connection and commits it: the
-// shared transaction may hold work that is not ready to commit.
-void ExecuteApart(Connection& connection, const QStringList& statements)
-{
-    IAttachment* attachment = connection.Handle();
-    fb::Status& status = connection.Status();
-    ITransaction* transaction = nullptr;
-    IXpbBuilder* tpb = nullptr;
-    try {
-        tpb = fb::Util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
-        tpb->insertTag(&status, isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
-        tpb->insertTag(&status, isc_tpb_nowait);
-        transaction = attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
-        tpb->dispose();
-        tpb = nullptr;
-        for (const QString& sql : statements) {
-            const QByteArray text = sql.toLatin1();
-            attachment->execute(&status, transaction, static_cast<unsigned>(text.size()), text.constData(),
-                                SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-        }
-        transaction->commit(&status);
-    } catch (const FbException& e) {
-        const DbError error = fb::ToDbError(e);
-        if (tpb)
-            tpb->dispose();
-        if (transaction) {
-            try {
-                transaction->rollback(&status);
-            } catch (const FbException&) {
-                fb::Release(transaction);
-            }
-        }
-        throw error;
-    }
 }
 
 } // namespace
@@ -134,7 +93,7 @@ void SearchChangeLog::Trim(const std::vector<LoggedChange>& applied)
                 + ranges.mid(i, kRangesPerStatement).join(QStringLiteral(" or "));
     }
     if (!statements.isEmpty())
-        ExecuteApart(cdm_.idMain, statements);
+        cdm_.idMain.ExecuteApart(statements);
 }
 
 } // namespace brevanto
