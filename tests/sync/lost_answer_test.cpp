@@ -190,7 +190,7 @@ TEST_F(SyncTest, ADownloadThatDidNotComeWholeNeverSendsALostAnswersPostAgain)
         EXPECT_EQ(Value(QStringLiteral("select last_changed_msg_id || '/' || last_changed_bookmark_id from settings"))
                       .toString(),
                   QStringLiteral("3/4"));
-        EXPECT_TRUE(engine_.Status().PanelText(SyncStatus::kRefreshTimePanel).startsWith(QStringLiteral("Загрузка не завершилась в ")));
+        EXPECT_TRUE(engine_.Status().PanelText(SyncStatus::kRefreshTimePanel).startsWith(QStringLiteral("Не обновлено в ")));
         EXPECT_FALSE(ui_.Boxes().empty()) << "the member is told";
 
         ui_.ClearBoxes();

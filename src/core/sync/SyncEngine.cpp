@@ -98,11 +98,12 @@ bool SyncEngine::DownloadAfterPosting()
     if (!CheckClientVersion(settings_, inet_, ui_, status_->ProgressCallback()))
         return false;
     const bool result = ReceiveNewMessages();
-    // A download that did not come whole must not read as a refresh that came through.
+    // A download that did not come whole must not read as a refresh that came through; the
+    // other text is as short, since the panel fits "Обновлено в" and the time.
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     status_->SetPanelText(SyncStatus::kRefreshTimePanel,
                           downloadCompleted_ ? QStringLiteral("Обновлено в ") + time
-                                             : QStringLiteral("Загрузка не завершилась в ") + time);
+                                             : QStringLiteral("Не обновлено в ") + time);
     return result;
 }
 
