@@ -1,6 +1,8 @@
 #include "SyncFixture.h"
 
 #include "core/session/ClientFolders.h"
+#include "core/settings/HeadlessSettingsWindow.h"
+#include "core/settings/SettingsForm.h"
 #include "core/store/Common.h"
 #include "core/store/SyncTables.h"
 #include "core/sync/GetNextLog.h"
@@ -310,4 +312,54 @@ TEST_F(SessionTest, ADatabaseWithoutTheSyncTablesGetsThemWhenOpened)
     EXPECT_TRUE(session->Sync().RefreshMessages());
     EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from missed_messages where id = %1").arg(bad)).toInt(), 1);
     EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// The settings dialog's values go through the session: unchanged values leave the file as it is,
+// changed ones are saved and read back, and a new database folder asks for a restart. Closing
+// closes the database and then writes the settings.
+TEST_F(SessionTest, TheSettingsDialogsValuesAndTheCloseGoThroughTheSession)
+{
+    ScriptedUiHost ui;
+    HeadlessBoard board;
+    HeadlessSettingsWindow window;
+    std::unique_ptr<Session> session = Open(ui, board);
+    const QString file = session->Folders().SettingsFile;
+    session->Close(window);
+    EXPECT_FALSE(session->Data().IsOpen());
+    ASSERT_TRUE(QFile::exists(file));
+    session = Open(ui, board);
+
+    const auto fileBytes = [&file] {
+        QFile settingsFile(file);
+        return settingsFile.open(QIODevice::ReadOnly) ? settingsFile.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    const auto restartAsked = [&ui] {
+        for (const QString& text : ui.Texts()) {
+            if (text.contains(QStringLiteral("перезапустите приложение")))
+                return true;
+        }
+        return false;
+    };
+
+    const Session::SettingsApplied same = session->ApplySettings(FormFrom(session->Settings()), window);
+    EXPECT_FALSE(same.Changed);
+    EXPECT_EQ(fileBytes(), before);
+
+    SettingsForm form = FormFrom(session->Settings());
+    form.Login = QStringLiteral("ivan");
+    const Session::SettingsApplied login = session->ApplySettings(form, window);
+    EXPECT_TRUE(login.Changed);
+    EXPECT_FALSE(login.RestartNeeded);
+    EXPECT_FALSE(restartAsked());
+    EXPECT_EQ(session->Settings().Login, QStringLiteral("ivan"));
+    EXPECT_TRUE(fileBytes().contains("ivan"));
+
+    QTemporaryDir elsewhere;
+    form.DBPath = elsewhere.path() + u'/';
+    const Session::SettingsApplied folder = session->ApplySettings(form, window);
+    EXPECT_TRUE(folder.Changed);
+    EXPECT_TRUE(folder.RestartNeeded);
+    EXPECT_TRUE(restartAsked());
+    EXPECT_TRUE(session->Data().IsOpen()) << "the open copy stays until the restart";
 }

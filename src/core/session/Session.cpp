@@ -1,10 +1,12 @@
 #include "core/session/Session.h"
 
+#include "core/app/AppInfo.h"
 #include "core/board/ImageCache.h"
 #include "core/session/ExitGuard.h"
 #include "core/session/StartUp.h"
 #include "core/settings/DatabaseLocation.h"
 #include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsForm.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/SyncEngine.h"
 #include "core/ui/UiHost.h"
@@ -33,6 +35,34 @@ bool Session::Start()
         return false;
     exitGuard_ = std::make_unique<ExitGuard>(cdm_->idMain);
     return true;
+}
+
+Session::SettingsApplied Session::ApplySettings(const SettingsForm& form, SettingsWindow& window)
+{
+    ClientSettings edited = settings_;
+    Apply(form, edited);
+    // Nothing changed: the file stays byte for byte as it is.
+    if (edited == settings_)
+        return {};
+    const bool restart = DatabaseFolderChanged(settings_.DBPath, edited.DBPath);
+    settings_ = edited;
+    SaveSettings(settings_, window, folders_.SettingsFile);
+    LoadSettings(settings_, window, folders_.SettingsFile);
+    if (restart) {
+        ui_.MessageBox(Prompts::BoxKind::Information, ApplicationTitle(),
+                       QStringLiteral("Чтобы настройки вступили в действие перезапустите приложение"),
+                       Prompts::Buttons::Ok, Prompts::Button::Ok);
+    }
+    return {true, restart};
+}
+
+void Session::Close(const SettingsWindow& window)
+{
+    if (cdm_->IsOpen()) {
+        cdm_->UnprepareQueries();
+        cdm_->Close();
+    }
+    SaveSettings(settings_, window, folders_.SettingsFile);
 }
 
 } // namespace brevanto

@@ -10,6 +10,8 @@
 namespace brevanto {
 
 class ExitGuard;
+class SettingsWindow;
+struct SettingsForm;
 class ImageCache;
 class SyncBoard;
 class SyncEngine;
@@ -34,6 +36,20 @@ public:
     // member has been told why. From then on, however the process ends, it ends within seconds,
     // with the database detached first (see ExitGuard).
     [[nodiscard]] bool Start();
+
+    // What the settings dialog's values did when applied.
+    struct SettingsApplied final {
+        bool Changed = false;       // the settings differ from before and were saved
+        bool RestartNeeded = false; // the database folder changed: the member was told to restart
+    };
+    // Takes the settings dialog's values. When they equal the settings nothing happens and the
+    // file stays as it is; otherwise they are saved, read back with the window's part, and a
+    // changed database folder is met with the request to restart.
+    SettingsApplied ApplySettings(const SettingsForm& form, SettingsWindow& window);
+    // Ends the run: the database is closed (its queries released, its transaction committed)
+    // and then the settings are written with the window's part. A settings file that cannot be
+    // written raises, the database closed already.
+    void Close(const SettingsWindow& window);
 
     [[nodiscard]] const SessionFolders& Folders() const { return folders_; }
     [[nodiscard]] UiHost& Ui() const { return ui_; }

@@ -1,6 +1,5 @@
 #include "gui/app/TfmMain.h"
 
-#include "core/app/AppInfo.h"
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "core/settings/ClientSettings.h"
@@ -276,13 +275,9 @@ void TfmMain::FormClose()
     // this close has run to its end, even when writing the settings fails).
     if (stopRequested_)
         QCoreApplication::quit();
-    if (cdm_.IsOpen()) {
-        cdm_.UnprepareQueries();
-        cdm_.Close();
-    }
     // A settings file that cannot be written is reported like any other error; the program
     // still ends, since the database is closed already.
-    SaveSettings(settings_, *this, session_.Folders().SettingsFile);
+    session_.Close(*this);
 }
 
 void TfmMain::ShowBoardTab()
@@ -311,23 +306,8 @@ void TfmMain::aApplicationSettingsExecute()
     TfmSettings dialog(FormFrom(settings_), ui_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ClientSettings edited = settings_;
-    Apply(dialog.Form(), edited);
-    // Nothing changed: the file stays byte for byte as it is.
-    if (edited == settings_)
-        return;
-    const bool restart = DatabaseFolderChanged(settings_.DBPath, edited.DBPath);
-    settings_ = edited;
-    const QString& file = session_.Folders().SettingsFile;
-    SaveSettings(settings_, *this, file);
-    LoadSettings(settings_, *this, file);
-    if (board_)
+    if (session_.ApplySettings(dialog.Form(), *this).Changed && board_)
         board_->Tray().ApplyRefreshInterval();
-    if (restart) {
-        ui_.MessageBox(UiHost::BoxKind::Information, ApplicationTitle(),
-                       QStringLiteral("Чтобы настройки вступили в действие перезапустите приложение"),
-                       UiHost::Buttons::Ok, UiHost::Button::Ok);
-    }
 }
 
 void TfmMain::aApplicationAboutExecute()
