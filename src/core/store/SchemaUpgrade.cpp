@@ -1,6 +1,5 @@
 #include "core/store/SchemaUpgrade.h"
 
-#include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/DbError.h"
 #include "core/store/Schema.h"
@@ -13,21 +12,29 @@
 namespace brevanto {
 namespace {
 
-// Each object of the database as "KIND NAME"; a trigger switched off is left out.
-QSet<QString> PresentObjects(TCDM& cdm)
+// The database's objects as "KIND NAME": those in use, and the triggers that are there but
+// switched off.
+struct PresentObjects final {
+    QSet<QString> InUse;
+    QSet<QString> SwitchedOff;
+};
+
+PresentObjects ReadPresentObjects(TCDM& cdm)
 {
     SqlQuery query(cdm.idMain);
     query.SetSQL(QStringLiteral(
-        "select 'TABLE', rdb$relation_name from rdb$relations "
-        "union all select 'INDEX', rdb$index_name from rdb$indices "
-        "union all select 'GENERATOR', rdb$generator_name from rdb$generators "
-        "union all select 'PROCEDURE', rdb$procedure_name from rdb$procedures "
-        "union all select 'TRIGGER', rdb$trigger_name from rdb$triggers where coalesce(rdb$trigger_inactive, 0) = 0"));
-    QSet<QString> present;
+        "select 'TABLE', rdb$relation_name, 0 from rdb$relations "
+        "union all select 'INDEX', rdb$index_name, 0 from rdb$indices "
+        "union all select 'GENERATOR', rdb$generator_name, 0 from rdb$generators "
+        "union all select 'PROCEDURE', rdb$procedure_name, 0 from rdb$procedures "
+        "union all select 'TRIGGER', rdb$trigger_name, coalesce(rdb$trigger_inactive, 0) from rdb$triggers"));
+    PresentObjects present;
     const auto close = qScopeGuard([&query] { query.Close(); });
     query.Open();
-    for (; !query.Eof(); query.Next())
-        present.insert(query.Field(0).toString().trimmed() + u' ' + query.Field(1).toString().trimmed());
+    for (; !query.Eof(); query.Next()) {
+        const QString object = query.Field(0).toString().trimmed() + u' ' + query.Field(1).toString().trimmed();
+        (query.Field(2).toInt() == 0 ? present.InUse : present.SwitchedOff).insert(object);
+    }
     return present;
 }
 
@@ -46,7 +53,7 @@ QString SwitchedOff(const QString& sql)
 QStringList AddMissingObjects(TCDM& cdm)
 {
     const std::vector<SchemaStatement> statements = ScriptStatements(SchemaScript());
-    const QSet<QString> present = PresentObjects(cdm);
+    const PresentObjects present = ReadPresentObjects(cdm);
     cdm.itMain.Commit();
     QStringList made;
     QStringList finishing;
@@ -58,19 +65,15 @@ QStringList AddMissingObjects(TCDM& cdm)
                 finishing << statement.Sql;
             continue;
         }
-        owned = !present.contains(statement.Kind + u' ' + statement.Name);
+        const QString object = statement.Kind + u' ' + statement.Name;
+        owned = !present.InUse.contains(object);
         if (!owned)
             continue;
         made << statement.Name;
         if (IsTrigger(statement))
             switchOn << QStringLiteral("alter trigger %1 active").arg(statement.Name);
         // A trigger switched off is there already; it only needs its work done and switching on.
-        const bool there = IsTrigger(statement)
-            && QueryValue(cdm, QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = '%1'")
-                                   .arg(statement.Name))
-                    .toInt()
-                > 0;
-        if (!there)
+        if (!present.SwitchedOff.contains(object))
             cdm.idMain.ExecuteImmediate(IsTrigger(statement) ? SwitchedOff(statement.Sql) : statement.Sql);
         cdm.itMain.Commit();
     }
