@@ -65,5 +65,25 @@ TEST_F(InetGuardTest, TheImageCheckSaysNoWhenTheAttemptFails)
     EXPECT_EQ(Texts(), std::vector<QString>{kCannotConnect});
 }
 
+// A system that reports no network: the download says so and asks nothing of the server; a post
+// has no such check and goes its way.
+TEST_F(InetGuardTest, ASystemWithoutANetworkStopsTheDownloadWithItsOwnText)
+{
+    bool offline = true;
+    UnitInet inetOffline{settings, ui, [] { return true; }, [&offline] { return offline; }};
+
+    EXPECT_TRUE(inetOffline.InetGet(emulator.Host(), kPath).isEmpty());
+    EXPECT_TRUE(emulator.Requests().empty());
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].kind, UiHost::BoxKind::Error);
+    EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Не найдено подключение к Интернет!"));
+
+    EXPECT_EQ(inetOffline.InetPost(kPath, "A=1"), "<VER>2.31</VER>");
+    offline = false;
+    EXPECT_EQ(inetOffline.InetGet(emulator.Host(), kPath), "<VER>2.31</VER>");
+    EXPECT_EQ(emulator.Requests().size(), 2u);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+}
+
 } // namespace
 } // namespace brevanto::test

@@ -87,6 +87,22 @@ TEST_F(InetImageCheckTest, AnAnswerWithoutContentTypeShowsTheError)
     EXPECT_EQ(ui.Boxes()[0].text, QStringLiteral("Ошибка связи с сервером."));
 }
 
+TEST_F(InetImageCheckTest, AFailedAnswerWithoutContentTypeShowsTheSystemsText)
+{
+    RawResponder server("HTTP/1.1 503 Overloaded Right Now\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const auto connection = inet.OpenConnection(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    ASSERT_TRUE(connection);
+
+    EXPECT_FALSE(inet.CheckImageContent(*connection, kPicture));
+
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].kind, UiHost::BoxKind::Error);
+    const QString text = ui.Boxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка связи с сервером: '"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u'\'')) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Overloaded Right Now"))) << text.toStdString();
+}
+
 TEST_F(InetImageCheckTest, AnImageWithoutALengthIsRefusedSilently)
 {
     RawResponder server("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n");

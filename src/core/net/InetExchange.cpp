@@ -109,6 +109,14 @@ std::optional<QByteArray> InetExchange::Header(const QByteArray& name) const
     return reply_->rawHeader(name);
 }
 
+QString InetExchange::FinishedErrorText()
+{
+    if (!reply_)
+        return {};
+    WaitUntil([this] { return reply_->isFinished(); }, InetInput::Excluded);
+    return reply_->error() == QNetworkReply::NoError ? QString() : reply_->errorString();
+}
+
 void InetExchange::StartSend()
 {
     DropReply();

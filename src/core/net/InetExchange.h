@@ -68,6 +68,10 @@ public:
     // A header of the answer; nullopt when the server sent none of that name.
     [[nodiscard]] std::optional<QByteArray> Header(const QByteArray& name) const;
 
+    // Waits for the answer's end and gives the network's text for what went wrong with it, empty
+    // when nothing did. It names the request's address: only for requests that carry no secret.
+    [[nodiscard]] QString FinishedErrorText();
+
     // Sends made so far.
     [[nodiscard]] int Sends() const { return sends_; }
 

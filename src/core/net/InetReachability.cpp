@@ -4,12 +4,12 @@
 
 namespace brevanto {
 
-bool SystemCanReachNetwork()
+bool SystemReportsOffline()
 {
     if (!QNetworkInformation::instance()
         && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return true;
-    return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
+        return false;
+    return QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Disconnected;
 }
 
 } // namespace brevanto

@@ -2,8 +2,8 @@
 
 namespace brevanto {
 
-// The first connection attempt of the process: false only when the system reports that it
-// has no network at all. A system that cannot tell counts as connected.
-[[nodiscard]] bool SystemCanReachNetwork();
+// The system's off-line state: true only when it reports that it has no network at all. A system
+// that cannot tell counts as connected.
+[[nodiscard]] bool SystemReportsOffline();
 
 } // namespace brevanto

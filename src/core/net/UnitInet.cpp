@@ -17,9 +17,14 @@ constexpr qint64 kChunkSize = 1024;
 constexpr qsizetype kLengthWindow = 100;
 
 QString CannotConnectText() { return QStringLiteral("Невозможно соединиться с сервером!"); }
+QString NoInternetText() { return QStringLiteral("Не найдено подключение к Интернет!"); }
 QString TransferFailedText() { return QStringLiteral("Ошибка передачи данных"); }
 QString SpoolFailedText() { return QStringLiteral("Не удалось записать ответ сервера на диск: "); }
 QString NoContentTypeText() { return QStringLiteral("Ошибка связи с сервером."); }
+QString NoContentTypeText(const QString& systemText)
+{
+    return QStringLiteral("Ошибка связи с сервером: '") + systemText + u'\'';
+}
 QString ProgressCaption() { return QStringLiteral("Получено байт: "); }
 
 // The chunk up to its first zero byte.
@@ -68,10 +73,11 @@ std::optional<qint64> ParseLength(const QByteArray& text)
 
 } // namespace
 
-UnitInet::UnitInet(const ClientSettings& settings, UiHost& ui, ConnectAttempt attempt)
+UnitInet::UnitInet(const ClientSettings& settings, UiHost& ui, ConnectAttempt attempt, OfflineQuery offline)
     : settings_(settings)
     , ui_(ui)
-    , attempt_(attempt ? std::move(attempt) : ConnectAttempt(SystemCanReachNetwork))
+    , attempt_(attempt ? std::move(attempt) : ConnectAttempt([] { return true; }))
+    , offline_(offline ? std::move(offline) : OfflineQuery(SystemReportsOffline))
 {
 }
 
@@ -105,9 +111,13 @@ InetArrival UnitInet::InetGet(const QString& host, QByteArrayView path, ReplyBod
                               const TransferProgress& progress)
 {
     InetArrival arrival;
-    // The system's off-line mode has no counterpart here: the request simply goes ahead.
     if (!PassConnectionGuard())
         return arrival;
+    // Nothing can bring the system on-line from here: a system without a network is told so.
+    if (offline_()) {
+        ui_.ShowError(NoInternetText());
+        return arrival;
+    }
     const std::unique_ptr<InetConnection> connection = OpenConnection(host);
     std::unique_ptr<InetExchange> exchange
         = connection ? connection->Request(InetVerb::Get, path, InetCaching::Bypass) : nullptr;
@@ -182,7 +192,8 @@ bool UnitInet::CheckImageContent(InetConnection& connection, QByteArrayView path
         return false;
     const std::optional<QByteArray> type = exchange->Header(QByteArrayLiteral("Content-Type"));
     if (!type) {
-        ui_.ShowError(NoContentTypeText());
+        const QString systemText = exchange->FinishedErrorText();
+        ui_.ShowError(systemText.isEmpty() ? NoContentTypeText() : NoContentTypeText(systemText));
         return false;
     }
     if (type->left(6).toUpper() != QByteArrayLiteral("IMAGE/"))

@@ -42,9 +42,12 @@ class UnitInet final {
 public:
     // The first connection attempt; true when the network can be reached.
     using ConnectAttempt = std::function<bool()>;
+    // The off-line check of a download; true when the system reports that it has no network.
+    using OfflineQuery = std::function<bool()>;
 
-    // The settings are read at every call. attempt defaults to asking the system.
-    UnitInet(const ClientSettings& settings, UiHost& ui, ConnectAttempt attempt = {});
+    // The settings are read at every call. attempt defaults to success: there is nothing to dial
+    // here, and a system without a network is told by offline, which defaults to asking the system.
+    UnitInet(const ClientSettings& settings, UiHost& ui, ConnectAttempt attempt = {}, OfflineQuery offline = {});
     ~UnitInet();
     UnitInet(const UnitInet&) = delete;
     UnitInet& operator=(const UnitInet&) = delete;
@@ -83,6 +86,7 @@ private:
     const ClientSettings& settings_;
     UiHost& ui_;
     ConnectAttempt attempt_;
+    OfflineQuery offline_;
     bool connectAttempted_ = false;
     int answerTimeoutMs_ = 0;
 };
