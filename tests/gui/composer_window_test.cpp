@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -344,6 +345,64 @@ TEST_F(ComposerWindow, CtrlEnterConfirmsWithoutALineBreakAndEscCancels)
     Key(Subject(), Qt::Key_Return);
     EXPECT_EQ(window_->result(), QDialog::Accepted) << "Enter in the subject presses OK";
     EXPECT_EQ(accepted_.back().first, QStringLiteral(" ")) << "an empty subject is handed on as a blank";
+}
+
+TEST_F(ComposerWindow, EnterAndSpaceOnEachControlInTabOrderDoWhatThatControlSays)
+{
+    enum class Outcome { Confirmed, Cancelled, Quoted, TypedInSubject, TypedInText };
+    const struct {
+        const char* control; // reached by this many Tab presses from the subject
+        int tabs;
+        Qt::Key key;
+        Outcome outcome;
+    } cases[] = {
+        {"edSubj", 0, Qt::Key_Return, Outcome::Confirmed},
+        {"edSubj", 0, Qt::Key_Space, Outcome::TypedInSubject},
+        {"btnInsertText", 1, Qt::Key_Return, Outcome::Quoted},
+        {"btnInsertText", 1, Qt::Key_Space, Outcome::Quoted},
+        {"rveText", 2, Qt::Key_Return, Outcome::TypedInText},
+        {"rveText", 2, Qt::Key_Space, Outcome::TypedInText},
+        {"bbOk", 3, Qt::Key_Return, Outcome::Confirmed},
+        {"bbOk", 3, Qt::Key_Space, Outcome::Confirmed},
+        {"bbOk", 3, Qt::Key_Enter, Outcome::Confirmed},
+        {"bbCancel", 4, Qt::Key_Return, Outcome::Cancelled},
+        {"bbCancel", 4, Qt::Key_Space, Outcome::Cancelled},
+        {"bbCancel", 4, Qt::Key_Enter, Outcome::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + (c.key == Qt::Key_Space ? " Space" : " Enter"));
+        accepted_.clear();
+        ComposeRequest request;
+        request.SourceId = 5;
+        request.Subject = QStringLiteral("Тема");
+        request.SourceText = [] { return std::optional<QString>(QStringLiteral("исходный")); };
+        Open(std::move(request));
+        ASSERT_EQ(Focus(), Subject());
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(Focus(), Qt::Key_Tab);
+        ASSERT_EQ(Focus()->objectName(), QString::fromLatin1(c.control));
+        QTest::keyClick(Focus(), c.key);
+
+        const bool open = c.outcome != Outcome::Confirmed && c.outcome != Outcome::Cancelled;
+        EXPECT_EQ(window_->isVisible(), open);
+        EXPECT_EQ(accepted_.size(), c.outcome == Outcome::Confirmed ? 1u : 0u);
+        if (!open) {
+            EXPECT_EQ(window_->result(), c.outcome == Outcome::Confirmed ? QDialog::Accepted : QDialog::Rejected);
+        }
+        QString markup;
+        if (c.outcome == Outcome::Quoted)
+            markup = QStringLiteral("> исходный");
+        else if (c.outcome == Outcome::TypedInText)
+            markup = c.key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r\n");
+        EXPECT_EQ(window_->CurrentMarkup(), markup);
+        EXPECT_EQ(Subject()->text(), c.outcome == Outcome::TypedInSubject ? QStringLiteral(" ") : QStringLiteral("Тема"))
+            << "the subject is selected on opening: a typed blank replaces it";
+    }
+
+    Open(1, QStringLiteral("Тема"));
+    Editor()->setFocus();
+    QTest::keyClick(Editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(window_->result(), QDialog::Accepted) << "Ctrl+Enter in the text still confirms";
 }
 
 TEST_F(ComposerWindow, ARefusedOkKeepsTheWindowOpenAndSaysWhy)

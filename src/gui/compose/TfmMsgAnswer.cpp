@@ -124,7 +124,8 @@ void TfmMsgAnswer::CreateWidgets()
 
     btnInsertText_ = new QPushButton(QStringLiteral("Вставить текст исходного сообщения"), this);
     btnInsertText_->setObjectName(QStringLiteral("btnInsertText"));
-    btnInsertText_->setAutoDefault(false);
+    // Enter on a focused button presses that button; elsewhere it presses OK.
+    btnInsertText_->setAutoDefault(true);
     sbBold_ = FormatButton("sbBold", QStringLiteral("Ж"), QStringLiteral("Полужирный (Ctrl+B)"), this);
     sbItalic_ = FormatButton("sbItalic", QStringLiteral("К"), QStringLiteral("Курсив (Ctrl+I)"), this);
     sbUnderline_ = FormatButton("sbUnderline", QStringLiteral("Ч"), QStringLiteral("Подчёркнутый (Ctrl+U)"), this);
@@ -155,7 +156,7 @@ void TfmMsgAnswer::CreateWidgets()
     bbOk_->setDefault(true);
     bbCancel_ = new QPushButton(QStringLiteral("Отмена"), this);
     bbCancel_->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel_->setAutoDefault(false);
+    bbCancel_->setAutoDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(laSubj);
