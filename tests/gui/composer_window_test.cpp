@@ -405,6 +405,36 @@ TEST_F(ComposerWindow, EnterAndSpaceOnEachControlInTabOrderDoWhatThatControlSays
     EXPECT_EQ(window_->result(), QDialog::Accepted) << "Ctrl+Enter in the text still confirms";
 }
 
+TEST_F(ComposerWindow, UndoRightAfterOpeningChangesNothing)
+{
+    ComposeRequest request;
+    request.SourceId = 9;
+    request.Subject = QStringLiteral("Черновик");
+    request.Text = QStringLiteral("<B>первая</B>\r\nвторая");
+    Open(std::move(request));
+    for (QWidget* field : {static_cast<QWidget*>(Editor()), static_cast<QWidget*>(Subject())}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace, Qt::AltModifier);
+    }
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("<B>первая</B>\r\nвторая"));
+    EXPECT_EQ(Subject()->text(), QStringLiteral("Черновик"));
+    QTest::keyClick(Subject(), Qt::Key_Return);
+    ASSERT_EQ(accepted_.size(), 1u);
+    EXPECT_EQ(accepted_.front().second, QStringLiteral("<B>первая</B>\r\nвторая"));
+
+    // What the member typed afterwards is undone as usual.
+    request = {};
+    request.Text = QStringLiteral("текст");
+    Open(std::move(request));
+    Editor()->setFocus();
+    Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Editor(), QStringLiteral("!"));
+    QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("текст"));
+}
+
 TEST_F(ComposerWindow, ARefusedOkKeepsTheWindowOpenAndSaysWhy)
 {
     refusal_ = QStringLiteral("Символы, которых нет в кодировке форума, — в теме: ẞ. Замените или удалите их.");

@@ -276,6 +276,8 @@ void TfmMsgAnswer::FormShow()
         RenderMarkupToDocument(*rveText_->document(), request_.Text, *rvsMsgEdit_, options);
     }
     edSubj_->setFocus();
+    // What the window opened with is not a step the member can undo.
+    rveText_->document()->clearUndoRedoStacks();
 }
 
 void TfmMsgAnswer::edSubjChange(const QString& subject)
