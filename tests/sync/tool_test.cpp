@@ -8,6 +8,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 
+#include "DemoForum.h"
 #include "Forum.h"
 #include "ForumEmulator.h"
 #include "TempDatabase.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -28,7 +30,36 @@ struct ToolRun {
     int exitCode = -1;
     QString out;
     QString err;
+
+    // Both streams as a journal gets them, one entry a line.
+    [[nodiscard]] QStringList Lines() const
+    {
+        return out.split(u'\n', Qt::SkipEmptyParts) + err.split(u'\n', Qt::SkipEmptyParts);
+    }
 };
+
+// The figures of the summary line "refresh completed in 1.2 s: N messages down, P posts up, B bookmarks sent".
+struct Summary {
+    bool completed = false;
+    int down = -1;
+    int up = -1;
+    int bookmarks = -1;
+};
+
+std::optional<Summary> ReadSummary(const QString& out)
+{
+    static const QRegularExpression line(QStringLiteral(
+        "^refresh (completed in|not completed, after) [0-9]+\\.[0-9] s: ([0-9]+) messages? down, ([0-9]+) posts? up, "
+        "([0-9]+) bookmarks? sent$"));
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return std::nullopt;
+    const QRegularExpressionMatch match = line.match(lines.last());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Summary{match.captured(1) == u"completed in", match.captured(2).toInt(), match.captured(3).toInt(),
+                   match.captured(4).toInt()};
+}
 
 } // namespace
 
@@ -104,7 +135,9 @@ TEST_F(SyncToolTest, ExitStatusAndOutputTellWhetherTheRefreshCompleted)
     run = RunTool({QStringLiteral("--first-date"), QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Обработано 2 из 2"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Обновлено в "))) << run.out.toStdString();
+    const std::optional<Summary> summary = ReadSummary(run.out);
+    ASSERT_TRUE(summary) << run.out.toStdString();
+    EXPECT_TRUE(summary->completed);
     WithDatabase([](TCDM& cdm) { EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from messages")).toInt(), 2); });
 
     // A refused post is reported and kept.
@@ -282,4 +315,100 @@ TEST_F(SyncToolTest, KilledWhileAPostsAnswerIsAwaitedItPostsNothingTwice)
                   QStringLiteral("FT"));
         EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from unanswered_posts")).toInt(), 0);
     });
+}
+
+// A first download of a large forum as a systemd timer's run writes it to the journal: the start,
+// a line at every tenth of the merge and of the theme downloads, and the summary; nothing twice,
+// however many themes had to be fetched apart.
+TEST_F(SyncToolTest, AFirstDownloadOfALargeForumIsAFewDozenLinesEndingInItsSummary)
+{
+    emulator::DemoOptions demo;
+    demo.themes = 8000;
+    demo.host = server_.Host();
+    demo.login = QStringLiteral("demo");
+    FillDemoForum(forum_, demo);
+
+    // From a month back: the answers to older themes bring more than a hundred theme downloads.
+    const ToolRun run = RunTool({QStringLiteral("--first-date"), QDate::currentDate().addMonths(-1).toString(Qt::ISODate)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.Lines();
+    const std::string shown = lines.join(u'\n').toStdString();
+    EXPECT_LE(lines.size(), 36) << shown;
+    EXPECT_EQ(QSet<QString>(lines.cbegin(), lines.cend()).size(), lines.size()) << shown;
+    EXPECT_EQ(lines.first().toStdString(),
+              QStringLiteral("refreshing %1/auto.gdb from %2").arg(db_.Folder(), server_.Host()).toStdString());
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Загружено тем"))) << shown;
+    EXPECT_FALSE(run.out.contains(QStringLiteral("В форуме присутствуют"))) << shown;
+    EXPECT_TRUE(run.err.isEmpty()) << shown;
+
+    const std::optional<Summary> summary = ReadSummary(run.out);
+    ASSERT_TRUE(summary) << shown;
+    EXPECT_TRUE(summary->completed);
+    WithDatabase([&](TCDM& cdm) {
+        EXPECT_EQ(summary->down, QueryValue(cdm, QStringLiteral("select count(*) from messages")).toInt());
+    });
+    EXPECT_GT(summary->down, 8000);
+    EXPECT_EQ(summary->up, 0);
+    EXPECT_EQ(summary->bookmarks, 0);
+}
+
+// The summary counts what each run moved; --verbose adds who is on the forum and whose birthday
+// it is, once for the run; --quiet leaves the errors alone.
+TEST_F(SyncToolTest, TheSummaryCountsWhatMovedVerboseAddsTheForumsNewsOnceAndQuietOnlyErrors)
+{
+    emulator::DemoOptions demo;
+    demo.themes = 300;
+    demo.host = server_.Host();
+    FillDemoForum(forum_, demo);
+    forum_.SetMembersPresent({QStringLiteral("Петрович"), QStringLiteral("Маша_К")});
+    forum_.SetBirthdays({QStringLiteral("Колян")});
+
+    ToolRun run = RunTool({QStringLiteral("--verbose"), QStringLiteral("--first-date"),
+                           QDate::currentDate().addMonths(-1).toString(Qt::ISODate)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Загружено тем"))) << run.out.toStdString();
+    // The forum counts the member among those present.
+    EXPECT_EQ(run.out.count(QStringLiteral("В форуме присутствуют: Петрович, Маша_К, demo\n")), 1) << run.out.toStdString();
+    EXPECT_EQ(run.out.count(QStringLiteral("Сегодня день рождения у Колян\n")), 1) << run.out.toStdString();
+
+    // Two answers wait on the forum; an answer and a bookmark wait here.
+    const int root = forum_.Messages().back().themeId;
+    forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("первый"));
+    forum_.AddReply(root, QStringLiteral("oleg"), QStringLiteral("Re"), QStringLiteral("второй"));
+    WithDatabase([&](TCDM& cdm) {
+        ExecParams(cdm,
+                   QStringLiteral("insert into messages (id, parent_id, theme_id, author, message_date, subj, text, "
+                                  "is_answer, readed) values (-2, :P, :T, 'demo', current_timestamp, 'Re', 'мой', 'T', 'T')"),
+                   {root, root}, false);
+        ExecParams(cdm,
+                   QStringLiteral("insert into bookmarks (id, theme_id, descr, group_name, status) "
+                                  "values (-2, :T, 'новая', 'Избранное', 'N')"),
+                   {root}, true);
+    });
+    run = RunTool();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    std::optional<Summary> summary = ReadSummary(run.out);
+    ASSERT_TRUE(summary) << run.out.toStdString();
+    EXPECT_TRUE(summary->completed);
+    EXPECT_EQ(summary->down, 2);
+    EXPECT_EQ(summary->up, 1);
+    EXPECT_EQ(summary->bookmarks, 1);
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Колян"))) << run.out.toStdString();
+
+    forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("третий"));
+    run = RunTool({QStringLiteral("--quiet")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out + run.err, QString());
+
+    server_.Stop();
+    run = RunTool({QStringLiteral("--quiet")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QString());
+    const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("Невозможно соединиться с сервером!"))) << run.err.toStdString();
+    EXPECT_EQ(QSet<QString>(errors.cbegin(), errors.cend()).size(), errors.size()) << run.err.toStdString();
+
+    run = RunTool({QStringLiteral("--quiet"), QStringLiteral("--verbose")});
+    EXPECT_EQ(run.exitCode, 2);
 }

@@ -1,12 +1,14 @@
 #include "HeadlessUiHost.h"
 
+#include "RunJournal.h"
+
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace brevanto {
 
-HeadlessUiHost::HeadlessUiHost(std::optional<QDate> firstDate)
-    : firstDate_(firstDate)
+HeadlessUiHost::HeadlessUiHost(RunJournal& journal, std::optional<QDate> firstDate)
+    : journal_(journal)
+    , firstDate_(firstDate)
 {
 }
 
@@ -15,10 +17,7 @@ UiHost::Button HeadlessUiHost::MessageBox(BoxKind, const QString& caption, const
 {
     // Every box of a refresh tells of something that went wrong, plain ones included.
     ++complaints_;
-    QString line = caption + QStringLiteral(": ") + text;
-    line.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    journal_.Error(caption + QStringLiteral(": ") + text);
     return defaultButton;
 }
 
@@ -26,8 +25,7 @@ std::optional<QDate> HeadlessUiHost::AskDate(const QString& caption, const QStri
 {
     if (!firstDate_) {
         dateMissing_ = true;
-        std::fprintf(stderr, "%s: a first download needs --first-date YYYY-MM-DD\n", caption.toLocal8Bit().constData());
-        std::fflush(stderr);
+        journal_.Error(caption + QStringLiteral(": a first download needs --first-date YYYY-MM-DD"));
     }
     return firstDate_;
 }

@@ -7,12 +7,14 @@
 
 namespace brevanto {
 
-// The UI host of a run without a window: every message goes to standard error, every question
+class RunJournal;
+
+// The UI host of a run without a window: every message is an error line of the journal, every question
 // gets its safe answer (the default button, so a refused post is never deleted), and the date of a
 // first download comes from the command line.
 class HeadlessUiHost final : public UiHost {
 public:
-    explicit HeadlessUiHost(std::optional<QDate> firstDate);
+    HeadlessUiHost(RunJournal& journal, std::optional<QDate> firstDate);
 
     Button MessageBox(BoxKind kind, const QString& caption, const QString& text, Buttons buttons,
                       Button defaultButton) override;
@@ -32,6 +34,7 @@ public:
     [[nodiscard]] bool DateMissing() const { return dateMissing_; }
 
 private:
+    RunJournal& journal_;
     std::optional<QDate> firstDate_;
     int complaints_ = 0;
     bool dateMissing_ = false;

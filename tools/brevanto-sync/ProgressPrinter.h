@@ -6,23 +6,34 @@
 
 namespace brevanto {
 
+class RunJournal;
 class SyncStatus;
 
-// Prints the transfer and merge progress to standard output, a line at most every half second
-// and the last state of each at the end.
+// Turns the refresh's status into progress for the journal. On a terminal the status line follows
+// the transfer and the merge, a few times a second. Elsewhere a line comes at every tenth of the
+// main download's merge and of the theme downloads, and nothing of each theme's own transfer and
+// merge, so that a first download of a large forum stays a few dozen lines.
 class ProgressPrinter final : public QObject {
     Q_OBJECT
 public:
-    explicit ProgressPrinter(SyncStatus& status);
+    ProgressPrinter(SyncStatus& status, RunJournal& journal);
+    // The members present and today's birthdays, once for the run, and the status line cleared.
     void Finish();
 
 private:
-    void Show(int panel, const QString& text);
-    void Print(const QString& text);
+    void ShowPanel(int panel, const QString& text);
+    void ShowMerge(int count, int total);
+    void ShowThemes(int done, int total);
+    void ShowStatus(const QString& text, bool now);
+    // True when count of total has reached a tenth not reported yet (the first is one tenth).
+    [[nodiscard]] static bool NextTenth(int count, int total, int& reported);
 
-    QElapsedTimer sincePrinted_;
-    QString pending_;
-    QString printed_;
+    SyncStatus& status_;
+    RunJournal& journal_;
+    QElapsedTimer sinceShown_;
+    QString themes_;           // "Темы N из M" while the theme downloads run
+    int mergeTenths_ = 0;
+    int themeTenths_ = 0;
 };
 
 } // namespace brevanto

@@ -9,6 +9,12 @@ std::optional<SyncOptions> ParseSyncOptions(const QStringList& arguments, QStrin
         const QString& argument = arguments[i];
         if (argument == u"--help" || argument == u"-h") {
             options.Help = true;
+        } else if (argument == u"--version") {
+            options.Version = true;
+        } else if (argument == u"--quiet" || argument == u"-q") {
+            options.Quiet = true;
+        } else if (argument == u"--verbose") {
+            options.Verbose = true;
         } else if (argument == u"--settings" || argument == u"--first-date") {
             if (i + 1 >= arguments.size()) {
                 error = argument + QStringLiteral(" needs a value");
@@ -30,20 +36,31 @@ std::optional<SyncOptions> ParseSyncOptions(const QStringList& arguments, QStrin
             return std::nullopt;
         }
     }
+    if (options.Quiet && options.Verbose) {
+        error = QStringLiteral("--quiet and --verbose exclude each other");
+        return std::nullopt;
+    }
     return options;
 }
 
 QString SyncUsage()
 {
     return QStringLiteral(
-        "usage: brevanto-sync [--settings FILE] [--first-date YYYY-MM-DD]\n"
+        "usage: brevanto-sync [--settings FILE] [--first-date YYYY-MM-DD] [--quiet | --verbose]\n"
         "Runs one refresh of the local copy of the forum, as the client's refresh command does:\n"
         "unsent messages go up, new messages come down, bookmark changes go up.\n"
         "  --settings FILE          the settings file to use instead of the client's own\n"
         "  --first-date YYYY-MM-DD  the day a first download starts from (needed for the first one)\n"
-        "Messages go to standard error, progress to standard output. Exit status: 0 when the refresh\n"
-        "completed, 1 when it did not, 2 for a bad command line, settings file or database, 3 when\n"
-        "another copy works with the database.\n");
+        "  -q, --quiet              print the errors only (for cron, where any output is a mail)\n"
+        "  --verbose                print the members present and today's birthdays too\n"
+        "  -h, --help               show this help and end\n"
+        "  --version                show the version and end\n"
+        "Output, one line each: the start with the database's path and the forum, every error (on\n"
+        "standard error), and a summary at the end: messages down, posts up, bookmarks sent, the time\n"
+        "taken and whether the refresh completed. Progress is a status line on a terminal, and a line\n"
+        "at every tenth of the download's merge and of the theme downloads otherwise.\n"
+        "Exit status: 0 when the refresh completed, 1 when it did not, 2 for a bad command line,\n"
+        "settings file or database, 3 when another copy works with the database.\n");
 }
 
 } // namespace brevanto

@@ -12,6 +12,9 @@ struct SyncOptions final {
     QString SettingsFile;            // empty: the client's own settings file
     std::optional<QDate> FirstDate;  // the day a first download starts from
     bool Help = false;
+    bool Version = false;
+    bool Quiet = false;              // errors only
+    bool Verbose = false;            // the members present and the birthdays too
 };
 
 // nullopt with a complaint in error when the arguments cannot be read.

@@ -1,24 +1,30 @@
 // brevanto-sync: one refresh of the client's local copy without the window.
 #include "HeadlessUiHost.h"
 #include "ProgressPrinter.h"
+#include "RunJournal.h"
+#include "RunSummary.h"
 #include "SyncOptions.h"
 #include "core/settings/HeadlessSettingsWindow.h"
 #include "core/sync/HeadlessBoard.h"
 
+#include "core/app/AppInfo.h"
 #include "core/app/SingleInstanceGuard.h"
 #include "core/session/ClientFolders.h"
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "core/settings/ClientSettings.h"
 #include "core/settings/SettingsFile.h"
+#include "core/settings/DatabaseLocation.h"
 #include "core/settings/SettingsPaths.h"
 #include "core/store/CommonDataModule.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace brevanto;
 
@@ -51,6 +57,8 @@ PlatformPaths ClientPaths(const QString& settingsFile)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QElapsedTimer runTime;
+    runTime.start();
 
     QString error;
     const std::optional<SyncOptions> options = ParseSyncOptions(QCoreApplication::arguments(), error);
@@ -62,18 +70,28 @@ int main(int argc, char** argv)
         std::fprintf(stdout, "%s", SyncUsage().toLocal8Bit().constData());
         return kCompleted;
     }
+    if (options->Version) {
+        std::fprintf(stdout, "brevanto-sync %s\n", ClientVersion().toLocal8Bit().constData());
+        return kCompleted;
+    }
+    RunJournal journal(options->Quiet     ? RunJournal::Detail::Quiet
+                       : options->Verbose ? RunJournal::Detail::Verbose
+                                          : RunJournal::Detail::Normal,
+                       isatty(STDOUT_FILENO) == 1);
     if (!options->SettingsFile.isEmpty() && !QFileInfo::exists(options->SettingsFile)) {
-        Complain(QStringLiteral("no settings file ") + options->SettingsFile);
+        journal.Error(QStringLiteral("no settings file ") + options->SettingsFile);
         return kBadSetup;
     }
 
     SingleInstanceGuard guard;
     if (!guard.Acquire()) {
-        Complain(SingleInstanceGuard::AlreadyRunningMessage());
+        // The window is open: nothing went wrong, so a cron run stays silent.
+        if (!options->Quiet)
+            journal.Error(SingleInstanceGuard::AlreadyRunningMessage());
         return kAnotherInstance;
     }
 
-    HeadlessUiHost ui(options->FirstDate);
+    HeadlessUiHost ui(journal, options->FirstDate);
     HeadlessBoard board;
     Session session(ClientFolders(ClientPaths(options->SettingsFile)), ui, board);
     ClientSettings& settings = session.Settings();
@@ -82,8 +100,8 @@ int main(int argc, char** argv)
         HeadlessSettingsWindow window;
         LoadSettings(settings, window, settingsFile);
     } catch (const std::exception& e) {
-        Complain(QStringLiteral("cannot read the settings file ") + settingsFile + QStringLiteral(": ")
-                 + QString::fromUtf8(e.what()));
+        journal.Error(QStringLiteral("cannot read the settings file ") + settingsFile + QStringLiteral(": ")
+                      + QString::fromUtf8(e.what()));
         return kBadSetup;
     }
 
@@ -92,13 +110,15 @@ int main(int argc, char** argv)
         if (!session.Start() || !CheckDatabaseVersion(cdm, ui))
             return kBadSetup;
     } catch (const std::exception& e) {
-        Complain(QStringLiteral("cannot open the database in ") + settings.DBPath + QStringLiteral(": ")
-                 + QString::fromUtf8(e.what()));
+        journal.Error(QStringLiteral("cannot open the database in ") + settings.DBPath + QStringLiteral(": ")
+                      + QString::fromUtf8(e.what()));
         return kBadSetup;
     }
+    journal.Event(QStringLiteral("refreshing ") + settings.DBPath + DatabaseFileName() + QStringLiteral(" from ")
+                  + settings.Host);
 
     SyncEngine& engine = session.Sync();
-    ProgressPrinter printer(engine.Status());
+    ProgressPrinter printer(engine.Status(), journal);
 
     bool completed = false;
     try {
@@ -106,8 +126,9 @@ int main(int argc, char** argv)
         completed = engine.DownloadCompleted() && ui.Complaints() == 0 && !ui.DateMissing();
         cdm.itMain.Commit();
     } catch (const std::exception& e) {
-        Complain(QStringLiteral("the refresh stopped: ") + QString::fromUtf8(e.what()));
+        journal.Error(QStringLiteral("the refresh stopped: ") + QString::fromUtf8(e.what()));
     }
     printer.Finish();
+    journal.Event(RunSummary(completed, runTime.elapsed(), engine.LastTally()));
     return completed ? kCompleted : kNotCompleted;
 }

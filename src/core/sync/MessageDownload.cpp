@@ -105,6 +105,8 @@ DownloadResult MessageDownload::ReceiveMessages(const QByteArray& selector)
                 selector.startsWith("THEME_ID=") ? MessageMerge::LastIdRule::Keep : MessageMerge::LastIdRule::Raise,
                 check.Result == MessagesReplyCheck::Verdict::Whole);
             result.HighestRead = merged.HighestRead;
+            result.Stored = merged.Stored;
+            storedMessages_ += merged.Stored;
             if (!merged.Whole && check.Result == MessagesReplyCheck::Verdict::Whole)
                 check = {MessagesReplyCheck::Verdict::Cut, ReplyEndsInsideABlockReason()};
             result.Completed = check.Result == MessagesReplyCheck::Verdict::Whole;
@@ -215,6 +217,7 @@ void MessageDownload::RefetchMissedMessages(const QList<qint32>& ids)
         } else {
             try {
                 messages_.Insert(DownloadedRow(record));
+                ++storedMessages_;
                 missed_.Forget(id);
                 LogAttempt(id, QStringLiteral("stored"), read.RawBlock());
             } catch (const DbError& error) {

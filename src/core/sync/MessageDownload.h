@@ -13,11 +13,12 @@ namespace brevanto {
 
 // What one download did. Ran: the request went out (the transport shows its own failures to the
 // member). Completed: the whole reply came and was merged to its end. HighestRead: the highest
-// number of a message the reply held.
+// number of a message the reply held. Stored: the new messages it stored.
 struct DownloadResult final {
     bool Ran = false;
     bool Completed = false;
     qint32 HighestRead = 0;
+    int Stored = 0;
 };
 
 struct ClientSettings;
@@ -41,6 +42,8 @@ public:
     // Once every message up to upTo is stored, the theme downloads of a refresh included, LAST_ID
     // rises to the highest stored number up to it; it never goes down.
     void RaiseLastId(qint32 upTo);
+    // The new messages every download so far stored, those asked for again one by one included.
+    [[nodiscard]] int StoredMessages() const { return storedMessages_; }
     // The numbers of messages earlier downloads could not store.
     [[nodiscard]] QList<qint32> MissedIds() { return missed_.Ids(); }
     // Asks the server again, one by one, for those of ids still missed; each attempt goes to
@@ -71,6 +74,7 @@ private:
     BookmarkStore storedBookmarks_;
     MissedMessages missed_;
     QString logFolder_;
+    int storedMessages_ = 0;
 };
 
 } // namespace brevanto

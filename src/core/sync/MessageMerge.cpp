@@ -178,7 +178,8 @@ MergeOutcome MessageMerge::MergeReply(ReplyBody& reply, int& bookmarkChangeId, L
         readMarks_.SendReadMark();
 
     ui_.ProcessEvents(false);
-    return {!phase.EndsInsideBlock && !HoldsUnendedBlock(reader.RemainingText()), phase.HighestRead};
+    return {!phase.EndsInsideBlock && !HoldsUnendedBlock(reader.RemainingText()), phase.HighestRead,
+            phase.Ok ? phase.Stored : phase.StoredCommitted};
 }
 
 void MessageMerge::ApplyChangeRecords(ReplyReader& reader, UnitOfWork& merge)
@@ -224,10 +225,12 @@ MessageMerge::MessagePhase MessageMerge::MergeMessages(ReplyReader& reader, cons
     QList<RMsgRecord> waitingForRoot;
     int count = 0;
     int blocks = 0;
+    int stored = 0;
 
     const auto store = [&](const RMsgRecord& record) {
         try {
             messages_.Insert(DownloadedRow(record));
+            ++stored;
             if (record.Id == record.ThemeId)
                 roots.Add(record.Id);
             if (missed.contains(record.Id))
@@ -245,13 +248,13 @@ MessageMerge::MessagePhase MessageMerge::MergeMessages(ReplyReader& reader, cons
                     phase.Ok = false;
                 }
             }
-            if (phase.Ok)
+            if (phase.Ok) {
                 merge.CommitPoint();
+                phase.StoredCommitted = stored;
+            }
         }
 
-        status_.SetPanelText(SyncStatus::kMergePanel, QStringLiteral("Обработано ") + QString::number(count)
-                                                             + QStringLiteral(" из ") + QString::number(qnt));
-        status_.SetProgressPosition(count);
+        status_.ShowMergeProgress(count, qnt);
         ui_.ProcessEvents(false);
     };
 
@@ -303,6 +306,7 @@ MessageMerge::MessagePhase MessageMerge::MergeMessages(ReplyReader& reader, cons
         AppendGetNextLog(logFolder_, QStringLiteral("The reply ends inside a message block"), 0,
                          DecodeServerText(rest.mid(open, kLoggedTail)));
     phase.EndsInsideBlock = open >= 0;
+    phase.Stored = stored;
     phase.LastIdMayRise = lastIdMayRise && (ascending || (arrivedWhole && open < 0 && blocks >= qnt));
     return phase;
 }

@@ -28,10 +28,12 @@ class UiHost;
 class UnitInet;
 class UnitOfWork;
 
-// What a merge read: whether the reply ended where a block ends, and the highest message number in it.
+// What a merge read: whether the reply ended where a block ends, the highest message number in it,
+// and how many of its messages it stored for good.
 struct MergeOutcome final {
     bool Whole = true;
     qint32 HighestRead = 0;
+    int Stored = 0;
 };
 
 // Merges one messages reply into the store: change records, messages, the members on the board,
@@ -71,6 +73,8 @@ private:
         bool EndsInsideBlock = false;
         qint32 LastReadId = 0;
         qint32 HighestRead = 0;
+        int Stored = 0;              // new rows
+        int StoredCommitted = 0;     // new rows up to the last commit point: what a rollback leaves
     };
 
     // Fits AUTH and SUBJ to their columns, logging what was cut.

@@ -50,7 +50,7 @@ bool SyncEngine::RefreshMessages()
     const RefreshGuard::Hold hold(refreshing_);
     const bool downloaded = PostAndDownload();
     if (downloaded)
-        bookmarks_.SyncBookmarks(downloadCompleted_);
+        tally_.BookmarksSent = bookmarks_.SyncBookmarks(downloadCompleted_).Sent;
     return downloaded;
 }
 
@@ -65,10 +65,13 @@ bool SyncEngine::SendAndReceive()
 bool SyncEngine::PostAndDownload()
 {
     downloadCompleted_ = false;
+    tally_ = {};
+    const int storedBefore = download_.StoredMessages();
     bool downloading = false;
     // The ends of a refresh follow an error too, but never from a destructor: they ask the board,
     // which may raise, and an error leaving a destructor would end the program.
     const auto finish = [&] {
+        tally_.MessagesDown = download_.StoredMessages() - storedBefore;
         if (downloading && activity_.Current() != Activity::AutoRefresh)
             board_.FocusBoard();
         if (board_.IsHiddenInTray())
@@ -76,7 +79,9 @@ bool SyncEngine::PostAndDownload()
     };
     bool result = false;
     try {
-        if (posting_.PostUnsentMessages().Ran) {
+        const PostingResult posted = posting_.PostUnsentMessages();
+        tally_.PostsUp = posted.Accepted;
+        if (posted.Ran) {
             downloading = true;
             result = DownloadAfterPosting();
         }
@@ -132,8 +137,12 @@ bool SyncEngine::ReceiveNewMessages()
         const auto restore = qScopeGuard([&] { settings_.MarkReaded = markReaded; });
         // Themes that these downloads find missing wait for the next refresh.
         const QList<qint32> themes = download_.MissingThemes();
-        for (const qint32 theme : themes)
-            download_.ReceiveMissingTheme(theme);
+        const int count = static_cast<int>(themes.size());
+        for (int i = 0; i < count; ++i) {
+            status_->ShowThemeDownloads(i, count);
+            download_.ReceiveMissingTheme(themes[i]);
+        }
+        status_->ShowThemeDownloads(count, count);
     }
     // The answers that waited for their themes are stored now, or remembered to be asked for again.
     if (latest.Completed)

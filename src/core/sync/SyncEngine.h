@@ -8,6 +8,7 @@
 #include "core/sync/MessageMerge.h"
 #include "core/sync/MessagePosting.h"
 #include "core/sync/ReadMarks.h"
+#include "core/sync/RefreshTally.h"
 #include "core/sync/SyncContext.h"
 #include "core/work/RefreshGuard.h"
 
@@ -59,6 +60,8 @@ public:
     void AutoRefreshStep();
     // Whether the last refresh's download (the first download included) came whole and was merged to its end.
     [[nodiscard]] bool DownloadCompleted() const { return downloadCompleted_; }
+    // What the last refresh moved, as far as it came.
+    [[nodiscard]] const RefreshTally& LastTally() const { return tally_; }
 
 private:
     [[nodiscard]] WorkConditions Conditions() const;
@@ -84,6 +87,7 @@ private:
     SettingsRow settingsRow_;
     MessageStore messages_;
     bool downloadCompleted_ = false;
+    RefreshTally tally_;
 };
 
 } // namespace brevanto

@@ -33,6 +33,19 @@ TransferProgress SyncStatus::ProgressCallback()
     return [this](const QString& caption, qint64 position, qint64 total) { ShowTransferProgress(caption, position, total); };
 }
 
+void SyncStatus::ShowMergeProgress(int count, int total)
+{
+    SetPanelText(kMergePanel, QStringLiteral("Обработано ") + QString::number(count) + QStringLiteral(" из ")
+                                  + QString::number(total));
+    SetProgressPosition(count);
+    emit MergeProgressChanged(count, total);
+}
+
+void SyncStatus::ShowThemeDownloads(int done, int total)
+{
+    emit ThemeDownloadsChanged(done, total);
+}
+
 void SyncStatus::SetPanelText(int panel, const QString& text)
 {
     if (panel < 0 || panel >= 5)

@@ -26,6 +26,11 @@ public:
     // ShowTransferProgress as the transport's progress callback.
     [[nodiscard]] TransferProgress ProgressCallback();
 
+    // The merge's progress: "Обработано count из total" in panel 2 and the bar.
+    void ShowMergeProgress(int count, int total);
+    // The downloads of themes whose roots were missing: done of total, 0 of 0 once they are over.
+    void ShowThemeDownloads(int done, int total);
+
     void SetPanelText(int panel, const QString& text);
     void SetProgress(int position, int maximum);
     void SetProgressPosition(int position);
@@ -41,6 +46,8 @@ public:
 signals:
     void PanelTextChanged(int panel, const QString& text);
     void ProgressChanged(int position, int maximum);
+    void MergeProgressChanged(int count, int total);
+    void ThemeDownloadsChanged(int done, int total);
     // Members present, comma and blank separated; never emitted empty.
     void OnBoardChanged(const QString& names);
     // "Сегодня день рождения у ..." or empty.
