@@ -87,5 +87,17 @@ TEST(ComposerRules, AQuotePrefixesEveryLineAndEndsEachWithCrLf)
 {
     EXPECT_EQ(QuoteText(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("> a\r\n> b\r\n> c\r\n> d\r\n"));
     EXPECT_EQ(QuoteText(QStringLiteral("one")), QStringLiteral("> one\r\n"));
-    EXPECT_EQ(QuoteText(QString()), QStringLiteral("> \r\n"));
+    const struct {
+        const char* name;
+        QString source;
+        QString quote;
+    } ends[] = {
+        {"an empty source quotes to nothing", QString(), QString()},
+        {"a final CR LF adds no empty line", QStringLiteral("a\r\nb\r\n"), QStringLiteral("> a\r\n> b\r\n")},
+        {"a final lone LF or CR neither", QStringLiteral("a\n"), QStringLiteral("> a\r\n")},
+        {"an empty line before the end stays", QStringLiteral("a\r\n\r\n"), QStringLiteral("> a\r\n> \r\n")},
+        {"a source of one line break is one empty line", QStringLiteral("\r\n"), QStringLiteral("> \r\n")},
+    };
+    for (const auto& c : ends)
+        EXPECT_EQ(QuoteText(c.source), c.quote) << c.name;
 }

@@ -435,6 +435,22 @@ TEST_F(ComposerWindow, UndoRightAfterOpeningChangesNothing)
     EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("текст"));
 }
 
+TEST_F(ComposerWindow, ASubjectSplitOnOpeningRunsIntoTheLoadedTextWithTheFocusThere)
+{
+    ComposeRequest request;
+    request.SourceId = 4;
+    request.Subject = QString(60, QLatin1Char('a')) + QStringLiteral(" продолжение темы");
+    request.Text = QStringLiteral("текст");
+    request.Hyphenation = true;
+    Open(std::move(request));
+    EXPECT_EQ(Subject()->text(), QString(60, QLatin1Char('a')) + QLatin1Char(' '));
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("продолжение темытекст"));
+    EXPECT_EQ(Focus(), Editor());
+
+    Open(4, QStringLiteral("короткая"), true);
+    EXPECT_EQ(Focus(), Subject()) << "a subject that fits keeps the focus";
+}
+
 TEST_F(ComposerWindow, ARefusedOkKeepsTheWindowOpenAndSaysWhy)
 {
     refusal_ = QStringLiteral("Символы, которых нет в кодировке форума, — в теме: ẞ. Замените или удалите их.");
@@ -599,6 +615,7 @@ TEST_F(ComposerWindow, ViewModeShowsTheWholeSubjectReadOnly)
     Show();
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Сообщение от ivan, 01.02.2024 10:00:00"));
     EXPECT_EQ(Subject()->text(), subject) << "never cut or split";
+    EXPECT_EQ(Widget<QLabel>("laCharCount")->text(), QString()) << "nothing to count, never a negative number";
     EXPECT_TRUE(Subject()->isReadOnly());
     EXPECT_TRUE(Editor()->isReadOnly());
     EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("<B>текст</B>"));

@@ -408,3 +408,26 @@ TEST_F(DraftsTest, ADeletedDraftTakesItsLostAnswerMarkWithIt)
     EXPECT_EQ(first, 1);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from messages where is_answer = 'T'")).toInt(), 0);
 }
+
+namespace {
+
+// A draft whose post went out and whose answer was lost cannot be edited: the member learns it
+// before the composer opens, and the stored text stays as it was.
+TEST_F(DraftsTest, EditingADraftWhosePostAnswerWasLostIsRefusedBeforeTheComposerOpens)
+{
+    AddUnsent(-1, root_, root_, QStringLiteral("Отправленный"), QStringLiteral("текст"),
+              QDateTime::currentDateTime().addSecs(-60));
+    Exec(QStringLiteral("insert into unanswered_posts(message_id, sent_above_id) values (-1, %1)").arg(root_));
+    Write(QStringLiteral("Отправленный"), QStringLiteral("переписанный текст"));
+
+    const DraftResult result = drafts_.EditUnsentMessage(-1);
+
+    EXPECT_EQ(result.Outcome, DraftOutcome::AnswerLost);
+    EXPECT_TRUE(ui_.Compositions().empty()) << "the composer never opened";
+    ASSERT_EQ(ui_.Texts().size(), 1u);
+    EXPECT_TRUE(ui_.Texts().front().contains(QStringLiteral("ответ сервера не пришёл")));
+    EXPECT_EQ(Row(-1)->Text, QStringLiteral("текст"));
+    EXPECT_EQ(activity_.Current(), Activity::Idle);
+}
+
+} // namespace

@@ -58,10 +58,15 @@ int TypingStyle(int caretStyle, int signedBit)
 
 QString QuoteText(const QString& text)
 {
+    QString quote;
+    if (text.isEmpty())
+        return quote;
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QString quote;
+    // A final line break ends the last line; it does not begin another one.
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
     for (const QString& line : lines.split(QLatin1Char('\n')))
         quote += QStringLiteral("> ") + line + QStringLiteral("\r\n");
     return quote;

@@ -44,7 +44,8 @@ struct FormatButtons final {
 // and never a link, whose text the member cannot type into.
 [[nodiscard]] int TypingStyle(int caretStyle, int signedBit);
 
-// The source message's text as a quote: "> " before every line, every line ended with CR LF.
+// The source message's text as a quote: "> " before every line, every line ended with CR LF. A
+// final line break adds no empty quoted line; an empty text quotes to nothing.
 [[nodiscard]] QString QuoteText(const QString& text);
 
 } // namespace brevanto

@@ -18,6 +18,8 @@ namespace brevanto {
 namespace {
 
 const QString kNotDeleted = QStringLiteral("Сообщение НЕ удалено! Попробуйте еще раз.");
+const QString kAnswerLost = QStringLiteral("Сообщение уже отправлялось на форум, но ответ сервера не пришёл; изменить "
+                                           "его можно будет после следующего обновления.");
 
 QString NotStoredText(const QString& reason)
 {
@@ -145,6 +147,11 @@ DraftResult Drafts::EditUnsentMessage(int id)
     const std::optional<StoredMessage> message = store_.Read(id);
     if (!message || !message->IsAnswer)
         return {DraftOutcome::Gone};
+    // Said before the window opens, not after the member has reworked the text.
+    if (UnansweredPosts(cdm_).Find(id)) {
+        prompts_.ShowMessage(kAnswerLost);
+        return {DraftOutcome::AnswerLost, id};
+    }
 
     DraftResult result{DraftOutcome::Cancelled, id};
     {
@@ -166,11 +173,10 @@ DraftResult Drafts::EditUnsentMessage(int id)
                 return QStringLiteral("Сообщение уже отправлено на форум, изменить его нельзя. Скопируйте текст, "
                                       "если он нужен, и нажмите «Отмена».");
             // The forum may hold it already: a changed text would no longer match its copy there
-            // and would be posted a second time.
+            // and would be posted a second time. Another program (brevanto-sync) may have posted it
+            // while the window was open.
             if (UnansweredPosts(cdm_).Find(id))
-                return QStringLiteral("Сообщение уже отправлялось на форум, но ответ сервера не пришёл; изменить его "
-                                      "можно будет после следующего обновления. Скопируйте текст, если он нужен, и "
-                                      "нажмите «Отмена».");
+                return kAnswerLost + QStringLiteral(" Скопируйте текст, если он нужен, и нажмите «Отмена».");
             return StoreAndCommit([&] { store_.Update(id, subject, text, QDateTime::currentDateTime()); });
         };
         if (composer_.ComposeMessage(request)) {

@@ -21,6 +21,7 @@ enum class DraftOutcome {
     NotAllowed,     // the activity or the selection does not let the command run
     RefreshRunning, // a refresh holds the store: nothing was touched
     Gone,           // the message is no longer stored, or was sent meanwhile
+    AnswerLost,     // its post went out without an answer: it stays as it is until a download tells
     Failed,         // the delete failed and was rolled back
 };
 

@@ -268,23 +268,26 @@ void TfmMsgAnswer::showEvent(QShowEvent* event)
 void TfmMsgAnswer::FormShow()
 {
     styleSwitching_ = false;
-    edSubj_->setText(request_.Subject);
-    edSubj_->selectAll();
+    // The text first, so that the rest of an over-long subject runs on into it instead of being
+    // cleared by the loading; that split moves the focus to the text.
     if (!request_.Text.isEmpty()) {
         MarkupRenderOptions options;
         options.EditorMode = true;
         RenderMarkupToDocument(*rveText_->document(), request_.Text, *rvsMsgEdit_, options);
     }
     edSubj_->setFocus();
+    edSubj_->setText(request_.Subject);
+    edSubj_->selectAll();
     // What the window opened with is not a step the member can undo.
     rveText_->document()->clearUndoRedoStacks();
 }
 
 void TfmMsgAnswer::edSubjChange(const QString& subject)
 {
-    laCharCount_->setText(CharCountText(subject.size()));
+    // A message being read has nothing left to count.
     if (viewMode_)
         return;
+    laCharCount_->setText(CharCountText(subject.size()));
     const std::optional<SubjectSplit> split = SplitSubject(subject, request_.Hyphenation);
     if (!split)
         return;
