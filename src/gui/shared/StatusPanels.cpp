@@ -29,7 +29,16 @@ StatusPanels::StatusPanels(QWidget* parent)
 
 void StatusPanels::SetPanelText(int panel, const QString& text)
 {
-    panels_.at(static_cast<size_t>(panel))->setText(text);
+    QLabel* label = panels_.at(static_cast<size_t>(panel));
+    label->setText(text);
+    const QMargins frame = label->contentsMargins();
+    const int needed = label->fontMetrics().horizontalAdvance(text) + frame.left() + frame.right()
+        + 2 * label->frameWidth() + 2 * label->margin();
+    int& widest = textWidths_.at(static_cast<size_t>(panel));
+    if (needed > widest) {
+        widest = needed;
+        sbMainResize();
+    }
 }
 
 QString StatusPanels::PanelText(int panel) const
@@ -42,6 +51,12 @@ int StatusPanels::PanelWidth(int panel) const
     return panels_.at(static_cast<size_t>(panel))->width();
 }
 
+int StatusPanels::PanelTextRoom(int panel) const
+{
+    const QLabel* label = panels_.at(static_cast<size_t>(panel));
+    return label->contentsRect().width() - 2 * label->margin();
+}
+
 void StatusPanels::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -50,14 +65,18 @@ void StatusPanels::resizeEvent(QResizeEvent* event)
 
 void StatusPanels::sbMainResize()
 {
-    int x = 0;
+    constexpr auto last = static_cast<size_t>(kPanelCount - 1);
+    std::array<int, kPanelCount> widths{};
     int others = 0;
-    for (int i = 0; i < kPanelCount - 1; ++i)
-        others += kDesignedWidths[static_cast<size_t>(i)];
-    for (int i = 0; i < kPanelCount; ++i) {
-        const int w = i == kPanelCount - 1 ? std::max(0, width() - others) : kDesignedWidths[static_cast<size_t>(i)];
-        panels_[static_cast<size_t>(i)]->setGeometry(x, 0, w, height());
-        x += w;
+    for (size_t i = 0; i < last; ++i) {
+        widths[i] = std::max(kDesignedWidths[i], textWidths_[i]);
+        others += widths[i];
+    }
+    widths[last] = std::max(textWidths_[last], width() - others);
+    int x = 0;
+    for (size_t i = 0; i < panels_.size(); ++i) {
+        panels_[i]->setGeometry(x, 0, widths[i], height());
+        x += widths[i];
     }
     pbUpdateStatus_->setGeometry(panels_[3]->contentsRect().adjusted(1, 2, -1, -2));
 }
