@@ -1,10 +1,11 @@
 #include "gui/board/TfmGetDate.h"
 
+#include "core/app/ProgramLocale.h"
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -24,7 +25,8 @@ TfmGetDate::TfmGetDate(QWidget* parent)
     dtpDate_ = new QDateEdit(this);
     dtpDate_->setObjectName(QStringLiteral("dtpDate"));
     dtpDate_->setCalendarPopup(true);
-    dtpDate_->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    dtpDate_->setLocale(ProgramLocale());
+    dtpDate_->setDisplayFormat(ProgramLocale().dateFormat(QLocale::LongFormat));
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("ОК"), this);
     ok->setDefault(true);

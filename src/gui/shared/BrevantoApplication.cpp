@@ -3,6 +3,7 @@
 #include "core/reports/ErrorText.h"
 #include "core/ui/UiHost.h"
 #include "gui/shared/ApplicationErrorHandler.h"
+#include "gui/shared/QtTranslations.h"
 
 #include <QIcon>
 
@@ -15,6 +16,7 @@ BrevantoApplication::BrevantoApplication(int& argc, char** argv)
     // Matches the installed menu entry, so that the desktop shows its icon for the window.
     setDesktopFileName(QStringLiteral("brevanto-client"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    InstallQtTranslations(*this);
 }
 
 bool BrevantoApplication::notify(QObject* receiver, QEvent* event)
