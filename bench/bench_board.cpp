@@ -3,12 +3,12 @@
 #include "BenchOutput.h"
 #include "ClientOnCopy.h"
 
+#include "core/board/BoardPage.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
+#include "core/session/Board.h"
 #include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
-#include "gui/app/BoardView.h"
-#include "gui/board/BoardPage.h"
 #include "gui/board/BoardTreeItem.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     bench::Report(QStringLiteral("startup_to_first_page_ms"), static_cast<double>(startUp.nsecsElapsed()) / 1e6);
 
     QTreeWidget* tree = client.Tree();
-    BoardView& board = client.Board();
+    Board& board = client.Board();
     // A page as the page commands build it, and as a rebuild after a change of the store does,
     // which counts the unread messages afresh.
     bench::ReportTiming(QStringLiteral("build_page"), bench::Median(15, [&board] { board.Page().SetPage(1); }));

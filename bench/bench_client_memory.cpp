@@ -4,8 +4,8 @@
 #include "ClientOnCopy.h"
 #include "ProcessMemory.h"
 
-#include "gui/app/BoardView.h"
-#include "gui/board/BoardPage.h"
+#include "core/board/BoardPage.h"
+#include "core/session/Board.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         return 1;
     bench::Report(QStringLiteral("client_rss_startup_mb"), bench::PeakRssMb());
 
-    BoardView& board = client.Board();
+    Board& board = client.Board();
     for (int page = 2; page <= kPageChanges + 1; ++page) {
         board.Page().SetPage(page);
         QApplication::processEvents();

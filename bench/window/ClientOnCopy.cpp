@@ -1,5 +1,6 @@
 #include "ClientOnCopy.h"
 
+#include "core/session/Board.h"
 #include "core/settings/SessionFolders.h"
 #include "gui/app/BoardView.h"
 #include "gui/app/TfmMain.h"
@@ -54,9 +55,9 @@ void ClientOnCopy::Close()
         window_->close();
 }
 
-BoardView& ClientOnCopy::Board()
+brevanto::Board& ClientOnCopy::Board()
 {
-    return *window_->Board();
+    return session_.Board();
 }
 
 } // namespace brevanto::bench

@@ -13,7 +13,7 @@
 class QTreeWidget;
 
 namespace brevanto {
-class BoardView;
+class Board;
 class TfmMain;
 } // namespace brevanto
 
@@ -33,7 +33,7 @@ public:
 
     [[nodiscard]] Session& ClientSession() { return session_; }
     [[nodiscard]] TfmMain& Window() { return *window_; }
-    [[nodiscard]] BoardView& Board();
+    [[nodiscard]] brevanto::Board& Board();
     [[nodiscard]] QTreeWidget* Tree() const { return tree_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "../board/BoardFixture.h"
 #include "ScriptedUiHost.h"
+#include "core/session/Board.h"
 #include "core/session/Session.h"
 #include "core/session/SyncBoardRelay.h"
 #include "core/settings/ClientSettings.h"
@@ -9,7 +10,6 @@
 #include "core/work/Activity.h"
 #include "gui/app/BoardView.h"
 #include "gui/app/TfmMain.h"
-#include "gui/board/BoardPage.h"
 #include "gui/board/BoardTreeItem.h"
 #include "gui/shared/BoardActions.h"
 #include "gui/shared/StatusPanels.h"
@@ -55,7 +55,7 @@ protected:
         return window->findChild<W*>(QString::fromLatin1(name));
     }
     [[nodiscard]] QTreeWidget* Tree() const { return Widget<QTreeWidget>("tvBoard"); }
-    [[nodiscard]] BoardPage& Page() const { return view->Page(); }
+    [[nodiscard]] BoardPage& Page() const { return board.Page(); }
     [[nodiscard]] BoardActions& Actions() const { return view->Actions(); }
 
     [[nodiscard]] QTreeWidgetItem* Line(int id) const
@@ -82,6 +82,8 @@ protected:
                                    home.path(), home.path()},
                     ui, relay};
     ClientSettings& settings = session.Settings();
+    Board& board = session.Board();
+    ActivityState& activity = session.Activity();
     BoardData db{session.Data()};
     std::unique_ptr<TfmMain> window;
     BoardView* view = nullptr;

@@ -67,7 +67,7 @@ TEST_F(BoardDrafts, AReplyAppearsUnderItsParentSelectedAndOnlyUnsentLinesCanBeEd
     EXPECT_EQ(line->text(0), MessageLineText(QStringLiteral("Ответ"), QStringLiteral("demo"), row->Date));
     EXPECT_TRUE(Actions().aMessageEdit->isEnabled());
     EXPECT_TRUE(Actions().aMessageDelete->isEnabled());
-    EXPECT_EQ(view->Model().Record(-1)->IsAnswer, true);
+    EXPECT_EQ(board.Model().Record(-1)->IsAnswer, true);
 
     Tree()->setCurrentItem(Line(2));
     EXPECT_FALSE(Actions().aMessageEdit->isEnabled());

@@ -1,9 +1,9 @@
 #include "BoardWindowFixture.h"
 
+#include "core/board/UnreadCounter.h"
 #include "gui/board/BoardNavigator.h"
 #include "gui/board/MessagePane.h"
 #include "gui/board/ThemeStateCommands.h"
-#include "gui/board/UnreadCounter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,14 +118,14 @@ TEST_F(BoardReading, ThemeKeysAndTheIdKeyActWhereverTheFocusIs)
     EXPECT_EQ(SelectedId(), 123456);
     SendKey(Tree(), Qt::Key_PageDown);
     EXPECT_EQ(SelectedId(), 123456) << "no theme after the last";
-    SendKey(view->lePageNumber(), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    SendKey(Widget<QLineEdit>("lePageNumber"), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ui.Texts(), std::vector<QString>{QStringLiteral("123456")});
     SendKey(Tree(), Qt::Key_PageUp);
     EXPECT_EQ(SelectedId(), 10);
     SendKey(Tree(), Qt::Key_PageUp);
     SendKey(Tree(), Qt::Key_PageUp);
     EXPECT_EQ(SelectedId(), 1) << "Page Up on the first theme stays";
-    SendKey(view->lePageNumber(), Qt::Key_Space, Qt::ShiftModifier);
+    SendKey(Widget<QLineEdit>("lePageNumber"), Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(SelectedId(), 1) << "with Shift the key is not the window's";
 }
 
@@ -169,14 +169,14 @@ TEST_F(BoardReading, ToggleInterestChangesTheCountByTheBranchesUnreadMessages)
     });
     Open();
     Page().BuildPage(0);
-    EXPECT_EQ(view->Counter().Unread(), 4);
+    EXPECT_EQ(board.Counter().Unread(), 4);
     Tree()->setCurrentItem(Line(2));
     Actions().aNotInterestedTheme->trigger();
     EXPECT_TRUE(Actions().aNotInterestedTheme->isChecked());
     EXPECT_FALSE(RecordOf(Line(2))->Interested);
     EXPECT_FALSE(Line(2)->isExpanded());
     EXPECT_TRUE(Line(4)->isExpanded()) << "lines below keep their state";
-    EXPECT_EQ(view->Counter().Unread(), 1);
+    EXPECT_EQ(board.Counter().Unread(), 1);
     EXPECT_EQ(UnreadPanel(), QStringLiteral("Непрочитанных: 1"));
 
     Page().BuildPage(0);
@@ -186,7 +186,7 @@ TEST_F(BoardReading, ToggleInterestChangesTheCountByTheBranchesUnreadMessages)
     Actions().aNotInterestedTheme->trigger();
     EXPECT_FALSE(Actions().aNotInterestedTheme->isChecked());
     EXPECT_TRUE(Line(2)->isExpanded());
-    EXPECT_EQ(view->Counter().Unread(), 4);
+    EXPECT_EQ(board.Counter().Unread(), 4);
 }
 
 TEST_F(BoardReading, MarkThemeReadReadsEveryMessageOfTheTheme)
@@ -200,9 +200,9 @@ TEST_F(BoardReading, MarkThemeReadReadsEveryMessageOfTheTheme)
     Open();
     settings.StayOnSelected = true;
     Page().BuildPage(3);
-    EXPECT_EQ(view->Counter().Unread(), 2);
+    EXPECT_EQ(board.Counter().Unread(), 2);
     Actions().aMarkThemeAsRead->trigger();
-    EXPECT_EQ(view->Counter().Unread(), 1);
+    EXPECT_EQ(board.Counter().Unread(), 1);
     EXPECT_TRUE(RecordOf(Line(2))->Readed);
     EXPECT_FALSE(RecordOf(Line(10))->Readed);
 }
@@ -217,17 +217,17 @@ TEST_F(BoardReading, PageCommandsTypedPagesAndJumpToDate)
     EXPECT_FALSE(Actions().aNavigationNextPage->isEnabled());
     Actions().aNavigationPreviousPage->trigger();
     EXPECT_EQ(Page().CurrentPage(), 2);
-    EXPECT_EQ(view->lePageNumber()->text(), QStringLiteral("2"));
+    EXPECT_EQ(Widget<QLineEdit>("lePageNumber")->text(), QStringLiteral("2"));
     EXPECT_EQ(Page().PageThemes(), (QVector<int>{30, 40}));
     EXPECT_TRUE(Actions().aNavigationNextPage->isEnabled());
 
-    view->lePageNumber()->setText(QStringLiteral("x3"));
+    Widget<QLineEdit>("lePageNumber")->setText(QStringLiteral("x3"));
     view->Navigator().lePageNumberEnter();
     EXPECT_EQ(Page().CurrentPage(), 2);
-    view->lePageNumber()->setText(QStringLiteral("0"));
+    Widget<QLineEdit>("lePageNumber")->setText(QStringLiteral("0"));
     view->Navigator().lePageNumberEnter();
     EXPECT_EQ(Page().CurrentPage(), 2);
-    view->lePageNumber()->setText(QStringLiteral("4"));
+    Widget<QLineEdit>("lePageNumber")->setText(QStringLiteral("4"));
     view->Navigator().lePageNumberEnter();
     EXPECT_EQ(Page().CurrentPage(), 4);
     EXPECT_EQ(Tree()->topLevelItemCount(), 0) << "beyond the last page";
@@ -344,19 +344,19 @@ TEST_F(BoardReading, TheKeptCountAgreesWithACountAfterReadingAndPaging)
     Open();
     settings.ThemePerPage = 1;
     Page().BuildPage(0);
-    const auto agrees = [this] { return view->Counter().Unread() == db.store.CountUnreadUnsent().Unread; };
-    EXPECT_EQ(view->Counter().Unread(), 3);
+    const auto agrees = [this] { return board.Counter().Unread() == db.store.CountUnreadUnsent().Unread; };
+    EXPECT_EQ(board.Counter().Unread(), 3);
     for (int id : {2, 3, 4}) {
         Tree()->setCurrentItem(Line(id));
         EXPECT_TRUE(agrees()) << id;
     }
-    EXPECT_EQ(view->Counter().Unread(), 2);
+    EXPECT_EQ(board.Counter().Unread(), 2);
     Actions().aNavigationPreviousPage->trigger();
     EXPECT_EQ(SelectedId(), 10);
     EXPECT_TRUE(agrees());
     view->Navigator().NextUnread();
     EXPECT_EQ(SelectedId(), 11);
-    EXPECT_EQ(view->Counter().Unread(), 0);
+    EXPECT_EQ(board.Counter().Unread(), 0);
     EXPECT_TRUE(agrees());
     EXPECT_FALSE(Actions().aNavigationNextUnread->isEnabled());
 }

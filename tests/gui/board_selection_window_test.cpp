@@ -1,7 +1,7 @@
 #include "BoardWindowFixture.h"
 
 #include "core/board/BoardSelection.h"
-#include "gui/board/UnreadCounter.h"
+#include "core/board/UnreadCounter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +21,7 @@ protected:
     // Every id the selection announced; 0 for a line without a message.
     void Listen()
     {
-        QObject::connect(&view->Selection(), &BoardSelection::CurrentChanged, window.get(),
+        QObject::connect(&board.Selection(), &BoardSelection::CurrentChanged, window.get(),
                          [this](const std::optional<MessageRef>& message) { heard.push_back(message ? message->Id : 0); });
     }
     void Press(int key)
@@ -81,7 +81,7 @@ TEST_F(BoardSelectionWindow, EachMoveIsOneChangeThatThePaneTheCountAndTheCommand
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        const qint64 unreadBefore = view->Counter().Unread();
+        const qint64 unreadBefore = board.Counter().Unread();
         const size_t heardBefore = heard.size();
         if (s.input == Input::Down)
             Press(Qt::Key_Down);
@@ -101,8 +101,8 @@ TEST_F(BoardSelectionWindow, EachMoveIsOneChangeThatThePaneTheCountAndTheCommand
         } else {
             EXPECT_EQ(RecordOf(Tree()->currentItem()), nullptr);
         }
-        EXPECT_EQ(view->Counter().Unread(), unreadBefore - (s.counted ? 1 : 0));
-        EXPECT_EQ(view->Counter().Unread(), db.store.CountUnreadUnsent().Unread) << "the kept count agrees";
+        EXPECT_EQ(board.Counter().Unread(), unreadBefore - (s.counted ? 1 : 0));
+        EXPECT_EQ(board.Counter().Unread(), db.store.CountUnreadUnsent().Unread) << "the kept count agrees";
         if (s.shownText) {
             EXPECT_EQ(Widget<QLabel>("laSubj")->text(), Line(s.line)->text(0));
             EXPECT_EQ(Widget<QTextBrowser>("meMsgText")->toPlainText(), QString::fromUtf8(s.shownText));
@@ -130,11 +130,11 @@ TEST_F(BoardSelectionWindow, ARebuiltPageShowsItsLineOnceAndKeepsThePaneWhenTheL
     Listen();
 
     // The same line after a rebuild: the followers hear it again once, and nothing is read twice.
-    const qint64 unread = view->Counter().Unread();
+    const qint64 unread = board.Counter().Unread();
     Page().BuildPage(0);
     EXPECT_EQ(heard, (std::vector<int>{0, 2}));
-    EXPECT_TRUE(view->Selection().HasLine());
-    EXPECT_EQ(view->Counter().Unread(), unread);
+    EXPECT_TRUE(board.Selection().HasLine());
+    EXPECT_EQ(board.Counter().Unread(), unread);
     EXPECT_EQ(Widget<QTextBrowser>("meMsgText")->toPlainText(), QStringLiteral("reply"));
 
     // The line gone: nothing current, the commands act on nothing, the pane keeps what it shows.
@@ -142,8 +142,8 @@ TEST_F(BoardSelectionWindow, ARebuiltPageShowsItsLineOnceAndKeepsThePaneWhenTheL
     heard.clear();
     Page().BuildPage(0);
     EXPECT_EQ(heard, (std::vector<int>{0}));
-    EXPECT_FALSE(view->Selection().Current().has_value());
-    EXPECT_FALSE(view->Selection().HasLine());
+    EXPECT_FALSE(board.Selection().Current().has_value());
+    EXPECT_FALSE(board.Selection().HasLine());
     EXPECT_EQ(Widget<QTextBrowser>("meMsgText")->toPlainText(), QStringLiteral("reply"));
     const bool checked = Actions().aNotInterestedTheme->isChecked();
     Actions().aNotInterestedTheme->trigger();

@@ -2,12 +2,12 @@
 
 #include "Forum.h"
 #include "ForumEmulator.h"
-#include "gui/board/RefreshCommands.h"
-#include "gui/board/TrayController.h"
-#include "gui/board/UnreadCounter.h"
+#include "core/board/UnreadCounter.h"
 #include "core/store/Common.h"
 #include "core/store/DbError.h"
 #include "core/sync/SyncEngine.h"
+#include "gui/board/RefreshCommands.h"
+#include "gui/board/TrayController.h"
 #include "gui/bookmarks/BookmarksTab.h"
 
 #include <QAction>
@@ -179,7 +179,7 @@ TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)
 
     tray.MinimizeToTray();
     QVector<Activity> activities;
-    QObject::connect(&window->WindowActivity(), &ActivityState::ActivityChanged, window.get(),
+    QObject::connect(&activity, &ActivityState::ActivityChanged, window.get(),
                      [&activities](Activity value) { activities.append(value); });
     emulator.ClearRequests();
     tray.tAutoRefreshTimer();
@@ -198,14 +198,14 @@ TEST_F(BoardTray, AutomaticRefreshAnimatesOnlyWhenUnreadMessagesArrive)
         tray.tTrayAnimationTimer();
     }
     EXPECT_EQ(tray.AnimationFrame(), 1);
-    const qint64 unread = view->Store().CountUnreadUnsent().Unread;
+    const qint64 unread = board.Store().CountUnreadUnsent().Unread;
     EXPECT_GT(unread, 0);
     EXPECT_EQ(tray.TrayTip(), QStringLiteral("Brevanto Client (непрочитанных %1)").arg(unread));
 
     tray.tAutoRefreshTimer();
     EXPECT_FALSE(tray.tTrayAnimation()->isActive()) << "nothing new: the animation stops";
 
-    window->WindowActivity().Set(Activity::Composing);
+    activity.Set(Activity::Composing);
     forum.AddTheme(QStringLiteral("Иван"), QStringLiteral("Третья"), QStringLiteral("три"));
     emulator.ClearRequests();
     tray.tAutoRefreshTimer();
@@ -231,7 +231,7 @@ TEST_F(BoardTray, RefreshCommandBringsMessagesAndACloseWaitsForIt)
     bool visibleAfterRefresh = false;
     // The member closes the window while the download is under way.
     bool closeAsked = false;
-    QObject::connect(&window->WindowActivity(), &ActivityState::ActivityChanged, window.get(),
+    QObject::connect(&activity, &ActivityState::ActivityChanged, window.get(),
                      [this, &closeAsked](Activity now) {
                          if (now != Activity::Loading || std::exchange(closeAsked, true))
                              return;
@@ -262,7 +262,7 @@ TEST_F(BoardTray, ADatabaseErrorOfTheRefillAfterARefreshReachesTheEventLoop)
                      [this] { ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true); });
     Actions().aNetworkRefreshMessages->trigger();
     EXPECT_NE(Line(second), nullptr) << "the refresh came through";
-    EXPECT_FALSE(view->Sync().Refreshing().Running());
+    EXPECT_FALSE(session.Sync().Refreshing().Running());
     EXPECT_THROW(QCoreApplication::sendPostedEvents(&view->Bookmarks(), QEvent::MetaCall), DbError);
 }
 
@@ -272,6 +272,6 @@ TEST_F(BoardTray, ADatabaseErrorOfTheRefillAfterARefreshThatFailedOnTheDatabaseR
     // The download itself reads the bookmarks' highest number: the refresh fails first.
     ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true);
     EXPECT_THROW(Actions().aNetworkRefreshMessages->trigger(), DbError);
-    EXPECT_FALSE(view->Sync().Refreshing().Running());
+    EXPECT_FALSE(session.Sync().Refreshing().Running());
     EXPECT_THROW(QCoreApplication::sendPostedEvents(&view->Bookmarks(), QEvent::MetaCall), DbError);
 }

@@ -125,7 +125,7 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
     Open();
     Page().BuildPage(0);
     Page().ShowSingleTheme(10);
-    EXPECT_EQ(window->WindowActivity().Current(), Activity::SingleTheme);
+    EXPECT_EQ(activity.Current(), Activity::SingleTheme);
     EXPECT_EQ(Actions().aSearch->text(), QStringLiteral("Вернуться"));
     EXPECT_EQ(Tree()->topLevelItemCount(), 2);
     EXPECT_EQ(Tree()->currentItem(), nullptr);
@@ -134,9 +134,8 @@ TEST_F(BoardTree, SingleThemeAndSearchPage)
     EXPECT_EQ(Tree()->topLevelItemCount(), 0) << "a theme not in the local copy";
 
     settings.ThemePerPage = 1;
-    window->WindowActivity().Set(Activity::SearchResults);
-    Page().SetSearchResult(std::make_unique<SearchResult>(std::vector<FoundMessage>{{10, 10}, {2, 1}}));
-    Page().BuildPage(0);
+    activity.Set(Activity::SearchResults);
+    Page().ShowSearchResult(std::make_unique<SearchResult>(std::vector<FoundMessage>{{10, 10}, {2, 1}}));
     EXPECT_EQ(Page().PageThemes(), QVector<int>{10});
     EXPECT_TRUE(Actions().aNavigationPreviousPage->isEnabled());
     Page().SetPage(2);
@@ -222,7 +221,7 @@ TEST_F(BoardTree, RepliesNestedTensOfThousandsDeepAreShownReplacedAndReached)
         EXPECT_EQ(SelectedId(), kDepth + 1);
         view->Tree().MoveToTheme(false);
         EXPECT_EQ(SelectedId(), 1);
-        view->Selection().SetCurrent(view->Model().Message(kDepth));
+        board.Selection().SetCurrent(board.Model().Message(kDepth));
         EXPECT_EQ(SelectedId(), kDepth);
     }
     int lines = 0;

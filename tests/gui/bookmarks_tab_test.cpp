@@ -59,10 +59,10 @@ protected:
     }
     void ShowBookmarksTab() { Widget<QTabWidget>("pcBoard")->setCurrentWidget(Widget<QWidget>("tsBookmarks")); }
 
-    [[nodiscard]] BookmarkGroupTree* Groups() const { return window->tvBookmarkGroups(); }
-    [[nodiscard]] BookmarkList* List() const { return window->lvBookmarks(); }
+    [[nodiscard]] BookmarkGroupTree* Groups() const { return Widget<BookmarkGroupTree>("tvBookmarkGroups"); }
+    [[nodiscard]] BookmarkList* List() const { return Widget<BookmarkList>("lvBookmarks"); }
     [[nodiscard]] BookmarksTab& Tab() const { return view->Bookmarks(); }
-    [[nodiscard]] Activity Current() const { return window->WindowActivity().Current(); }
+    [[nodiscard]] Activity Current() const { return activity.Current(); }
 
     [[nodiscard]] QStringList GroupLabels() const
     {
@@ -164,7 +164,7 @@ TEST_F(BookmarksTabTest, GroupsShowInNameOrderEmptyFirstAndEveryRefillShowsTheFi
         {"a bookmark exchange", [&] { relay.FillBookmarkGroups(); }},
         {"the end of a refresh",
          [&] {
-             { const RefreshGuard::Hold hold(view->Sync().Refreshing()); }
+             { const RefreshGuard::Hold hold(session.Sync().Refreshing()); }
              QCoreApplication::sendPostedEvents(&Tab(), QEvent::MetaCall);
          }},
         {"a change", [&] { Tab().MoveToGroup({2}, u"A2"_s); }},
@@ -280,7 +280,7 @@ TEST_F(BookmarksTabTest, OpeningAMessageShowsItReadOnlyAndAThemeShowsItAloneUnti
     // While a refresh runs the theme stays where it is.
     SelectListed({2});
     {
-        const RefreshGuard::Hold hold(view->Sync().Refreshing());
+        const RefreshGuard::Hold hold(session.Sync().Refreshing());
         Tab().lvBookmarksDblClick();
         EXPECT_EQ(Current(), Activity::Idle);
         EXPECT_EQ(window->sbMain()->PanelText(BookmarksTab::kStatusPanel), BookmarkEditing::RefreshRunningText());
@@ -435,7 +435,7 @@ TEST_F(BookmarksTabTest, TheTreesAddCommandsBookmarkTheCurrentLineAndTheTabShows
 
     // While a refresh runs the command says why it did nothing.
     {
-        const RefreshGuard::Hold hold(view->Sync().Refreshing());
+        const RefreshGuard::Hold hold(session.Sync().Refreshing());
         Actions().aBookmarkAddMessage->trigger();
         EXPECT_EQ(window->sbMain()->PanelText(BookmarksTab::kStatusPanel), BookmarkEditing::RefreshRunningText());
     }

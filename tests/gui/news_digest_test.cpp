@@ -131,12 +131,12 @@ TEST_F(NewsDigestWindow, DoesNothingUnlessIdle)
     emulator.GetForum().SetNews({{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}});
     for (const Activity busy : {Activity::SearchResults, Activity::SingleTheme, Activity::Loading}) {
         SCOPED_TRACE(static_cast<int>(busy));
-        window->WindowActivity().Set(busy);
+        activity.Set(busy);
         const NewsShown shown = Load();
         EXPECT_FALSE(shown.opened);
         EXPECT_EQ(NewsRequests(), 0);
     }
-    window->WindowActivity().Set(Activity::Idle);
+    activity.Set(Activity::Idle);
     EXPECT_TRUE(Load().opened);
     EXPECT_EQ(NewsRequests(), 1);
 }

@@ -149,11 +149,11 @@ TEST_F(PaneLinksPictures, PicturesLoadedByARefreshShowAtTheirSizeAndABrokenOneLe
     settings.MaxImageSize = 100;
 
     std::vector<QString> transferPanel;
-    QObject::connect(&view->Sync().Status(), &SyncStatus::PanelTextChanged, window.get(), [&](int panel, const QString&) {
+    QObject::connect(&session.Sync().Status(), &SyncStatus::PanelTextChanged, window.get(), [&](int panel, const QString&) {
         if (panel == SyncStatus::kTransferPanel)
             transferPanel.push_back(window->sbMain()->PanelText(0));
     });
-    ASSERT_TRUE(view->Sync().RefreshMessages());
+    ASSERT_TRUE(session.Sync().RefreshMessages());
     int pictureGets = 0;
     for (const auto& request : emulator.Requests())
         pictureGets += request.method == "GET" && request.path.startsWith("/pics/");
@@ -262,21 +262,21 @@ TEST_F(PaneLinksPictures, LinksArefollowedHintedCopiedAndOpenedFromThePaneMenu)
     // While a refresh runs a theme link leaves the board to it and says why.
     Select(1);
     {
-        const RefreshGuard::Hold refresh(view->Sync().Refreshing());
+        const RefreshGuard::Hold refresh(session.Sync().Refreshing());
         Press(PointOf(forumTheme), Qt::LeftButton);
-        EXPECT_EQ(window->WindowActivity().Current(), Activity::Idle);
+        EXPECT_EQ(activity.Current(), Activity::Idle);
         EXPECT_NE(Line(1), nullptr);
         EXPECT_EQ(window->sbMain()->PanelText(0), BookmarkEditing::RefreshRunningText());
     }
 
     // A theme link shows that theme alone until "Вернуться".
     Press(PointOf(forumTheme), Qt::LeftButton);
-    EXPECT_EQ(window->WindowActivity().Current(), Activity::SingleTheme);
+    EXPECT_EQ(activity.Current(), Activity::SingleTheme);
     EXPECT_EQ(Actions().aSearch->text(), QStringLiteral("Вернуться"));
     EXPECT_NE(Line(3), nullptr);
     EXPECT_EQ(Line(1), nullptr);
     Actions().aSearch->trigger();
-    EXPECT_EQ(window->WindowActivity().Current(), Activity::Idle);
+    EXPECT_EQ(activity.Current(), Activity::Idle);
     EXPECT_NE(Line(1), nullptr);
 }
 

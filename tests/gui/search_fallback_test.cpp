@@ -47,6 +47,6 @@ TEST_F(SearchFallback, AFailingLogOfTheIndexStillShowsTheStatementsAnswerWithout
 
     Search(QStringLiteral("шины"));
     EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front().text.toStdString();
-    EXPECT_EQ(window->WindowActivity().Current(), Activity::SearchResults);
+    EXPECT_EQ(activity.Current(), Activity::SearchResults);
     EXPECT_EQ(Page().PageThemes(), (QVector<int>{30, 10}));
 }

@@ -34,12 +34,12 @@ protected:
         ui.QueueSearch(values);
         Actions().aSearch->trigger();
     }
-    [[nodiscard]] Activity Current() const { return window->WindowActivity().Current(); }
+    [[nodiscard]] Activity Current() const { return activity.Current(); }
     [[nodiscard]] LineLook LookOf(int id) const
     {
         LineLookContext context;
-        context.SearchResults = window->WindowActivity().Is(Activity::SearchResults);
-        context.FoundMessageIds = &view->Model().FoundMessageIds();
+        context.SearchResults = activity.Is(Activity::SearchResults);
+        context.FoundMessageIds = &board.Model().FoundMessageIds();
         context.Now = QDateTime::currentDateTime();
         const RTreeNodeRecord* record = RecordOf(Line(id));
         return record ? LineLookFor(*record, context) : LineLook{};

@@ -37,7 +37,7 @@ TEST_F(WindowStatus, PanelsStayVisibleWhileAMenuOrTheToolbarShowsAHint)
     } cases[] = {
         {"the pointer enters a toolbar button",
          [this] {
-             QWidget* button = view->tbNavigation()->widgetForAction(Actions().aNavigationNextUnread);
+             QWidget* button = Widget<QToolBar>("tbNavigation")->widgetForAction(Actions().aNavigationNextUnread);
              ASSERT_NE(button, nullptr);
              QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
              QApplication::sendEvent(button, &enter);

@@ -21,4 +21,9 @@ CommandState CommandStateFor(const CommandInput& input)
     return state;
 }
 
+PageCommands PageCommandsFor(int page)
+{
+    return {.Newer = page > 1, .Older = true};
+}
+
 } // namespace brevanto

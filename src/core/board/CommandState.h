@@ -36,4 +36,16 @@ struct CommandState final {
 
 [[nodiscard]] CommandState CommandStateFor(const CommandInput& input);
 
+// The commands that move between pages: to the newer page (the next) and to the older one (the
+// previous).
+struct PageCommands final {
+    bool Newer = false;
+    bool Older = true;
+
+    friend bool operator==(const PageCommands&, const PageCommands&) = default;
+};
+
+// A page of the forum's themes: page 1 is the newest, and there is always an older one.
+[[nodiscard]] PageCommands PageCommandsFor(int page);
+
 } // namespace brevanto

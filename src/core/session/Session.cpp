@@ -2,6 +2,7 @@
 
 #include "core/app/AppInfo.h"
 #include "core/board/ImageCache.h"
+#include "core/session/Board.h"
 #include "core/session/ExitGuard.h"
 #include "core/session/StartUp.h"
 #include "core/settings/DatabaseLocation.h"
@@ -22,6 +23,14 @@ Session::Session(SessionFolders folders, UiHost& ui, SyncBoard& board, UnitInet:
     , inet_(settings_, ui_, std::move(attempt))
     , images_(std::make_unique<ImageCache>(*cdm_, settings_, inet_, ui_, WithTrailingSeparator(folders_.Images)))
     , sync_(std::make_unique<SyncEngine>(settings_, *cdm_, ui_, activity_, inet_, *images_, board, folders_.Logs))
+    , board_(std::make_unique<brevanto::Board>(brevanto::Board::Parts{.Settings = settings_,
+                                                                      .Cdm = *cdm_,
+                                                                      .Ui = ui_,
+                                                                      .Activity = activity_,
+                                                                      .Inet = inet_,
+                                                                      .Sync = *sync_,
+                                                                      .Window = board,
+                                                                      .DatabaseFolder = folders_.Database}))
 {
 }
 

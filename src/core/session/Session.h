@@ -9,6 +9,7 @@
 
 namespace brevanto {
 
+class Board;
 class ExitGuard;
 class SettingsWindow;
 struct SettingsForm;
@@ -19,8 +20,8 @@ class TCDM;
 class UiHost;
 
 // One run of the client put together in one place: the settings, the data module, the activity,
-// the transport, the picture cache and the synchronisation, made in that order and destroyed in
-// reverse. The window, brevanto-sync, the benchmarks, the fuzz targets and the test fixtures each
+// the transport, the picture cache, the synchronisation and the board, made in that order and
+// destroyed in reverse. The window, brevanto-sync, the benchmarks, the fuzz targets and the test fixtures each
 // build one and pass it on; what differs between them (the UI host, the board, the folders) is
 // handed in. The settings record is left as the builder fills it; the database opens at Start.
 class Session final {
@@ -59,6 +60,7 @@ public:
     [[nodiscard]] UnitInet& Inet() { return inet_; }
     [[nodiscard]] ImageCache& Images() { return *images_; }
     [[nodiscard]] SyncEngine& Sync() { return *sync_; }
+    [[nodiscard]] brevanto::Board& Board() { return *board_; }
 
 private:
     const SessionFolders folders_;
@@ -69,6 +71,7 @@ private:
     UnitInet inet_;
     std::unique_ptr<ImageCache> images_;
     std::unique_ptr<SyncEngine> sync_;
+    std::unique_ptr<brevanto::Board> board_;
     // Last, so that it lets go of the connection before anything closes it.
     std::unique_ptr<ExitGuard> exitGuard_;
 };

@@ -1,22 +1,18 @@
 #include "gui/app/BoardView.h"
 
+#include "core/board/BoardPage.h"
 #include "core/board/BoardSelection.h"
-#include "core/board/BoardStore.h"
 #include "core/board/CommandState.h"
 #include "core/board/ImageCache.h"
-#include "core/board/PageModel.h"
-#include "core/board/SelectionReading.h"
+#include "core/board/UnreadCounter.h"
+#include "core/board/UnreadStatus.h"
+#include "core/session/Board.h"
 #include "core/session/Session.h"
 #include "core/settings/ClientSettings.h"
-#include "core/store/SearchIndex.h"
-#include "core/store/SearchResult.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 #include "core/ui/UiHost.h"
-#include "core/work/Activity.h"
-#include "gui/app/TfmMain.h"
 #include "gui/board/BoardNavigator.h"
-#include "gui/board/BoardPage.h"
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/DraftCommands.h"
 #include "gui/board/ForumLinkCommands.h"
@@ -24,7 +20,6 @@
 #include "gui/board/RefreshCommands.h"
 #include "gui/board/ThemeStateCommands.h"
 #include "gui/board/TrayController.h"
-#include "gui/board/UnreadCounter.h"
 #include "gui/bookmarks/BookmarksTab.h"
 #include "gui/news/NewsCommand.h"
 #include "gui/search/SearchCommand.h"
@@ -34,146 +29,152 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace brevanto {
 
-BoardView::BoardView(TfmMain& window, const BoardSurfaces& surfaces)
-    : QObject(&window)
-    , window_(window)
-    , store_(std::make_unique<BoardStore>(window.Cdm()))
-    , images_(&window.AppSession().Images())
+namespace {
+
+void ShowProgress(StatusPanels* panels, int position, int maximum)
 {
-    ClientSettings& settings = window.Settings();
-    actions_ = new BoardActions(&window);
-    news_ = new NewsCommand(window.AppSession().Inet(), settings, window.WindowActivity(), window.Ui(), &window);
-    CreateToolbars();
-    CreateMenus();
-    counter_ = new UnreadCounter(*store_, window.sbMain(), this);
-    model_ = new PageModel(*store_, this);
-    selection_ = new BoardSelection(this);
-    // The tree follows the selection first, so the others find the current line where they look.
-    tree_ = new BoardTreeView(surfaces.tvBoard, *model_, *selection_, settings, window.WindowActivity(), *actions_,
-                              this);
-    reading_ = new SelectionReading(*selection_, *model_, this);
-    connect(reading_, &SelectionReading::MessageRead, counter_, &UnreadCounter::MessageRead);
-    pane_ = new MessagePane(*store_, settings, window.rvsMsg(), *selection_, surfaces.laSubj, surfaces.meMsgText,
-                            *actions_, this);
+    panels->ProgressBar()->setMaximum(std::max(1, maximum));
+    panels->ProgressBar()->setValue(std::clamp(position, 0, std::max(1, maximum)));
+}
+
+} // namespace
+
+BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* parent)
+    : QObject(parent)
+    , session_(session)
+    , board_(session.Board())
+{
+    ClientSettings& settings = session.Settings();
+    UiHost& ui = session.Ui();
+    QMainWindow* window = surfaces.Window;
+    actions_ = new BoardActions(window);
+    auto* news = new NewsCommand(board_, window);
+    CreateToolbars(window, news->aNetworkLoadNews());
+    CreateMenus(window, news->aNetworkLoadNews());
+    tree_ = new BoardTreeView(surfaces.tvBoard, board_.Model(), board_.Selection(), settings, session.Activity(),
+                              *actions_, this);
+    pane_ = new MessagePane(board_.Store(), settings, *surfaces.Styles, board_.Selection(), surfaces.laSubj,
+                            surfaces.meMsgText, *actions_, this);
     connect(pane_, &MessagePane::FontSizeStepped, tree_, &BoardTreeView::StepFontSize);
-    pane_->SetImageCache(images_, images_->Folder());
-    ConnectCommandEnabling();
-    page_ = new BoardPage(*model_, *tree_, *selection_, settings, window.WindowActivity(), lePageNumber_,
-                          window.sbMain()->ProgressBar(), *actions_, *counter_, this);
-    navigator_ = new BoardNavigator(*store_, settings, *page_, *tree_, *selection_, *pane_, *actions_, window.Ui(),
-                                    &window, lePageNumber_, this);
-    searchIndex_ = std::make_unique<SearchIndex>(window.Cdm(), window.AppSession().Folders().Database);
-    search_ = new SearchCommand(
-        [this](const SearchCondition& condition) { return FindInIndex(condition); }, window.WindowActivity(),
-        window.Ui(), *actions_, *page_, *selection_, this);
-    links_ = new ForumLinkCommands(*store_, settings, window.Ui(), *page_, *selection_, *pane_, *actions_,
-                                   window.AppSession().Sync().Refreshing(), window.sbMain(), this);
-    themeState_ = new ThemeStateCommands(*model_, *selection_, *tree_, *page_, *actions_, *counter_, this);
-    tray_ = new TrayController(settings, *counter_, &window, window, this);
-    refresh_ = new RefreshCommands(*actions_, &window, this);
-    sync_ = &window.AppSession().Sync();
-    ConnectSync();
-    drafts_ = std::make_unique<Drafts>(settings, window.Cdm(), window.Ui(), window.Ui(), window.WindowActivity(),
-                                      *sync_, *this);
-    draftCommands_ = new DraftCommands(*drafts_, *actions_, *selection_, window.sbMain(), this);
-    bookmarks_ = new BookmarksTab({.Cdm = window.Cdm(),
-                                   .Ui = window.Ui(),
+    pane_->SetImageCache(&session.Images(), session.Images().Folder());
+    ConnectPage(surfaces.Status);
+    navigator_ = new BoardNavigator(board_, *tree_, *pane_, *actions_, ui, window, lePageNumber_, this);
+    new SearchCommand(board_, session.Activity(), *actions_, this);
+    const RefreshGuard& refreshing = session.Sync().Refreshing();
+    links_ = new ForumLinkCommands(board_, settings, ui, *pane_, *actions_, refreshing, surfaces.Status, this);
+    new ThemeStateCommands(board_, *tree_, *actions_, this);
+    tray_ = new TrayController(settings, board_.Counter(), window, *surfaces.WindowState, this);
+    refresh_ = new RefreshCommands(*actions_, window, this);
+    ConnectSync(surfaces);
+    new DraftCommands(board_.Writing(), *actions_, board_.Selection(), surfaces.Status, this);
+    bookmarks_ = new BookmarksTab({.Editing = board_.BookmarkEditor(),
+                                   .Listing = board_.Bookmarks(),
+                                   .Ui = ui,
                                    .Settings = settings,
-                                   .Refreshing = sync_->Refreshing(),
+                                   .Refreshing = refreshing,
                                    .Opener = links_->Opener(),
-                                   .Selection = *selection_,
+                                   .Selection = board_.Selection(),
                                    .Actions = *actions_,
-                                   .Status = window.sbMain(),
-                                   .ShowBoardTab = [&window] { window.ShowBoardTab(); }},
-                                  window.tvBookmarkGroups(), window.lvBookmarks(), this);
-    connect(this, &BoardView::BookmarkGroupsChanged, bookmarks_, &BookmarksTab::FillBookmarkGroups);
+                                   .Status = surfaces.Status,
+                                   .ShowBoardTab = surfaces.ShowBoardTab},
+                                  surfaces.BookmarkGroups, surfaces.Bookmarks, this);
     // The server's bookmark news arrive with any download, also one without a bookmark exchange.
     // Queued: the guard comes free in a destructor, where a database error of the refill would
     // end the program instead of reaching the error box. Queued by the commands, ahead of the
     // close that waited for the refresh, so that it runs while the database is still open.
     connect(refresh_, &RefreshCommands::Finished, bookmarks_, &BookmarksTab::FillBookmarkGroups,
             Qt::QueuedConnection);
-
-    connect(&window, &TfmMain::BoardTabChanged, page_, &BoardPage::pcBoardChange);
-    connect(&window, &TfmMain::FormShown, this, [this] {
-        page_->BuildPage(0);
-        bookmarks_->FillBookmarkGroups();
-    });
-    connect(&window, &TfmMain::FontSizeApplied, pane_, &MessagePane::Rerender);
 }
 
 BoardView::~BoardView() = default;
 
-void BoardView::ConnectSync()
+void BoardView::ConnectPage(StatusPanels* status)
 {
+    BoardPage& page = board_.Page();
+    connect(&page, &BoardPage::Building, tree_, &BoardTreeView::BeginBuild);
+    connect(&page, &BoardPage::Built, this, [this, status](const PagePick& pick) {
+        tree_->FinishBuild(pick);
+        status->ProgressBar()->setValue(0);
+    });
+    connect(&page, &BoardPage::PageChanged, lePageNumber_,
+            [this](int number) { lePageNumber_->setText(QString::number(number)); });
+    // The bookmarks tab keeps the page commands off until the board is back.
+    connect(&page, &BoardPage::CommandsChanged, this, [this](const PageCommands& commands) {
+        if (boardTabActive_)
+            actions_->Apply(commands);
+    });
+    connect(&board_, &Board::CommandsChanged, actions_,
+            [this](const CommandState& state) { actions_->Apply(state); });
+    connect(&board_, &Board::ProgressChanged, status,
+            [status](int position, int maximum) { ShowProgress(status, position, maximum); });
+    UnreadCounter& counter = board_.Counter();
+    connect(&counter, &UnreadCounter::Counted, status,
+            [status, &counter] { status->SetPanelText(1, UnreadStatusText(counter.Counts())); });
+    actions_->Apply(page.Commands());
+    actions_->Apply(board_.Commands());
+}
+
+void BoardView::ConnectSync(const BoardSurfaces& surfaces)
+{
+    SyncEngine& sync = session_.Sync();
     RefreshCommands::Operations operations;
-    operations.RefreshMessages = [this] { sync_->RefreshMessages(); };
-    operations.SendAndReceive = [this] { sync_->SendAndReceive(); };
-    operations.MarkAllRead = [this] { sync_->Marks().MarkAllRead(); };
-    operations.AutoRefreshStep = [this] { sync_->AutoRefreshStep(); };
-    refresh_->SetOperations(operations, sync_->Refreshing());
+    operations.RefreshMessages = [&sync] { sync.RefreshMessages(); };
+    operations.SendAndReceive = [&sync] { sync.SendAndReceive(); };
+    operations.MarkAllRead = [&sync] { sync.Marks().MarkAllRead(); };
+    operations.AutoRefreshStep = [&sync] { sync.AutoRefreshStep(); };
+    refresh_->SetOperations(operations, sync.Refreshing());
     tray_->SetTrayRefresh([this] { refresh_->CustomItem5Click(); });
     tray_->SetAutoRefreshStep([this] { refresh_->tAutoRefreshTimer(); });
 
-    SyncStatus& status = sync_->Status();
-    StatusPanels* panels = window_.sbMain();
+    SyncStatus& status = sync.Status();
+    StatusPanels* panels = surfaces.Status;
     connect(&status, &SyncStatus::PanelTextChanged, panels, &StatusPanels::SetPanelText);
-    connect(&status, &SyncStatus::ProgressChanged, panels, [panels](int position, int maximum) {
-        panels->ProgressBar()->setMaximum(std::max(1, maximum));
-        panels->ProgressBar()->setValue(std::clamp(position, 0, std::max(1, maximum)));
-    });
-    connect(&status, &SyncStatus::OnBoardChanged, &window_, &TfmMain::ShowOnBoard);
-    connect(&status, &SyncStatus::BirthDaysChanged, &window_, &TfmMain::ShowBirthDays);
+    connect(&status, &SyncStatus::ProgressChanged, panels,
+            [panels](int position, int maximum) { ShowProgress(panels, position, maximum); });
+    connect(&status, &SyncStatus::OnBoardChanged, surfaces.OnBoard, &QLabel::setText);
+    connect(&status, &SyncStatus::BirthDaysChanged, surfaces.BirthDays, &QLabel::setText);
 }
 
-void BoardView::ConnectCommandEnabling()
+void BoardView::FirstShown()
 {
-    const auto apply = [this] {
-        CommandInput input;
-        input.Message = selection_->Current();
-        if (counter_->Known())
-            input.Unread = counter_->Unread();
-        actions_->Apply(CommandStateFor(input));
-    };
-    connect(selection_, &BoardSelection::CurrentChanged, this, apply);
-    connect(counter_, &UnreadCounter::Counted, this, apply);
+    board_.Page().BuildPage(0);
+    bookmarks_->FillBookmarkGroups();
 }
 
-std::unique_ptr<SearchResult> BoardView::FindInIndex(const SearchCondition& condition)
+void BoardView::BoardTabChanged(bool boardTabActive)
 {
-    // A rebuild of the index shows its progress; clicks and keys wait for it.
-    QProgressBar* bar = window_.sbMain()->ProgressBar();
-    const auto reset = qScopeGuard([bar] { bar->setValue(0); });
-    UiHost& ui = window_.Ui();
-    return searchIndex_->Search(condition, [bar, &ui](qint64 done, qint64 total) {
-        bar->setMaximum(1000);
-        bar->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
-        ui.ProcessEvents(true);
-    });
+    boardTabActive_ = boardTabActive;
+    actions_->EnableBoardCommands(boardTabActive);
+}
+
+void BoardView::FontSizeApplied()
+{
+    pane_->Rerender();
 }
 
 void BoardView::BuildPage(int selectId)
 {
-    page_->BuildPage(selectId);
+    board_.Page().BuildPage(selectId);
 }
 
 void BoardView::GoToFirstPage()
 {
-    page_->GoToPage(1);
-    actions_->Enable(actions_->aNavigationNextPage, false);
+    board_.Page().GoToFirstPage();
 }
 
 void BoardView::FillBookmarkGroups()
 {
-    emit BookmarkGroupsChanged();
+    bookmarks_->FillBookmarkGroups();
 }
 
 bool BoardView::IsMinimised() const
@@ -188,7 +189,7 @@ bool BoardView::IsHiddenInTray() const
 
 int BoardView::UnreadCount() const
 {
-    return static_cast<int>(std::min<qint64>(counter_->Unread(), INT32_MAX));
+    return static_cast<int>(std::min<qint64>(board_.Counter().Unread(), INT32_MAX));
 }
 
 void BoardView::UpdateTrayTip()
@@ -206,51 +207,49 @@ void BoardView::FocusBoard()
     tree_->Focus();
 }
 
-void BoardView::CreateToolbars()
+void BoardView::CreateToolbars(QMainWindow* window, QAction* loadNews)
 {
-    TfmMain& window = window_;
-    tbNetwork_ = window.addToolBar(QStringLiteral("Сеть"));
-    tbNetwork_->setObjectName(QStringLiteral("tbNetwork"));
-    tbNetwork_->setIconSize(QSize(16, 16));
-    tbNetwork_->addAction(actions_->aNetworkRefreshMessages);
-    tbNetwork_->addAction(actions_->aNetworkMarkReaded);
-    tbNetwork_->addAction(news_->aNetworkLoadNews());
+    QToolBar* network = window->addToolBar(QStringLiteral("Сеть"));
+    network->setObjectName(QStringLiteral("tbNetwork"));
+    network->setIconSize(QSize(16, 16));
+    network->addAction(actions_->aNetworkRefreshMessages);
+    network->addAction(actions_->aNetworkMarkReaded);
+    network->addAction(loadNews);
 
-    tbMessage_ = window.addToolBar(QStringLiteral("Сообщения"));
-    tbMessage_->setObjectName(QStringLiteral("tbMessage"));
-    tbMessage_->setIconSize(QSize(16, 16));
-    tbMessage_->addAction(actions_->aMessageReply);
-    tbMessage_->addAction(actions_->aMessageAddTheme);
-    tbMessage_->widgetForAction(actions_->aMessageReply)->setObjectName(QStringLiteral("tbMessageReply"));
-    tbMessage_->widgetForAction(actions_->aMessageAddTheme)->setObjectName(QStringLiteral("tbMessageAddTheme"));
+    QToolBar* message = window->addToolBar(QStringLiteral("Сообщения"));
+    message->setObjectName(QStringLiteral("tbMessage"));
+    message->setIconSize(QSize(16, 16));
+    message->addAction(actions_->aMessageReply);
+    message->addAction(actions_->aMessageAddTheme);
+    message->widgetForAction(actions_->aMessageReply)->setObjectName(QStringLiteral("tbMessageReply"));
+    message->widgetForAction(actions_->aMessageAddTheme)->setObjectName(QStringLiteral("tbMessageAddTheme"));
 
-    tbNavigation_ = window.addToolBar(QStringLiteral("Навигация"));
-    tbNavigation_->setObjectName(QStringLiteral("tbNavigation"));
-    tbNavigation_->setIconSize(QSize(16, 16));
-    tbNavigation_->addAction(actions_->aNavigationPrevUnread);
-    tbNavigation_->addAction(actions_->aNavigationNextUnread);
-    tbNavigation_->addAction(actions_->aNavigationNextPage);
-    tbNavigation_->addAction(actions_->aNavigationPreviousPage);
-    tbNavigation_->addAction(actions_->aJumpToDate);
-    tbNavigation_->addAction(actions_->aSearch);
-    tbNavigation_->widgetForAction(actions_->aSearch)->setObjectName(QStringLiteral("tbSearch"));
-    tbNavigation_->addSeparator();
-    auto* caption = new QLabel(QStringLiteral("Страница "), tbNavigation_);
-    lePageNumber_ = new QLineEdit(QStringLiteral("1"), tbNavigation_);
+    QToolBar* navigation = window->addToolBar(QStringLiteral("Навигация"));
+    navigation->setObjectName(QStringLiteral("tbNavigation"));
+    navigation->setIconSize(QSize(16, 16));
+    navigation->addAction(actions_->aNavigationPrevUnread);
+    navigation->addAction(actions_->aNavigationNextUnread);
+    navigation->addAction(actions_->aNavigationNextPage);
+    navigation->addAction(actions_->aNavigationPreviousPage);
+    navigation->addAction(actions_->aJumpToDate);
+    navigation->addAction(actions_->aSearch);
+    navigation->widgetForAction(actions_->aSearch)->setObjectName(QStringLiteral("tbSearch"));
+    navigation->addSeparator();
+    auto* caption = new QLabel(QStringLiteral("Страница "), navigation);
+    lePageNumber_ = new QLineEdit(QStringLiteral("1"), navigation);
     lePageNumber_->setObjectName(QStringLiteral("lePageNumber"));
     lePageNumber_->setFixedWidth(60);
     caption->setBuddy(lePageNumber_);
-    tbNavigation_->addWidget(caption);
-    tbNavigation_->addWidget(lePageNumber_);
+    navigation->addWidget(caption);
+    navigation->addWidget(lePageNumber_);
 }
 
-void BoardView::CreateMenus()
+void BoardView::CreateMenus(QMainWindow* window, QAction* loadNews)
 {
-    TfmMain& window = window_;
-    QMenu* messages = window.menuBar()->addMenu(QStringLiteral("Сообщения"));
+    QMenu* messages = window->menuBar()->addMenu(QStringLiteral("Сообщения"));
     messages->addAction(actions_->aNetworkRefreshMessages);
     messages->addAction(actions_->aNetworkMarkReaded);
-    messages->addAction(news_->aNetworkLoadNews());
+    messages->addAction(loadNews);
     messages->addSeparator();
     messages->addAction(actions_->aMessageAddTheme);
     messages->addAction(actions_->aMessageReply);
@@ -262,7 +261,7 @@ void BoardView::CreateMenus()
     messages->addAction(actions_->aNotInterestedTheme);
     messages->addAction(actions_->aSearch);
 
-    QMenu* navigation = window.menuBar()->addMenu(QStringLiteral("Навигация"));
+    QMenu* navigation = window->menuBar()->addMenu(QStringLiteral("Навигация"));
     navigation->addAction(actions_->aNavigationNextUnread);
     navigation->addAction(actions_->aNavigationPrevUnread);
     navigation->addAction(actions_->aJumpToDate);

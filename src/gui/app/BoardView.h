@@ -1,59 +1,70 @@
 #pragma once
 
-#include "core/store/MessageSearch.h"
 #include "core/sync/SyncBoard.h"
 
 #include <QObject>
-#include <memory>
+#include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QTextBrowser;
-class QToolBar;
 class QTreeWidget;
 
 namespace brevanto {
 
+class Board;
 class BoardActions;
 class BoardNavigator;
-class BoardPage;
-class BoardSelection;
-class BoardStore;
 class BoardTreeView;
+class BookmarkGroupTree;
+class BookmarkList;
 class BookmarksTab;
-class DraftCommands;
-class Drafts;
 class ForumLinkCommands;
-class ImageCache;
+class MarkupStyleSet;
 class MessagePane;
-class NewsCommand;
-class PageModel;
 class RefreshCommands;
-class SearchCommand;
-class SearchIndex;
-class SearchResult;
-class SelectionReading;
-class SyncEngine;
-class TfmMain;
-class ThemeStateCommands;
+class Session;
+class SettingsWindow;
+class StatusPanels;
 class TrayController;
-class UnreadCounter;
 
-// The window's widgets the board renders into, handed over once when the board is made.
+// The window's parts the board renders into and speaks through, handed over once when the board
+// view is made.
 struct BoardSurfaces final {
+    QMainWindow* Window = nullptr;
+    // The window's state the tray reads (the auto-refresh box).
+    const SettingsWindow* WindowState = nullptr;
     QTreeWidget* tvBoard = nullptr;
     QLabel* laSubj = nullptr;
     QTextBrowser* meMsgText = nullptr;
+    MarkupStyleSet* Styles = nullptr;
+    StatusPanels* Status = nullptr;
+    QLabel* OnBoard = nullptr;
+    QLabel* BirthDays = nullptr;
+    BookmarkGroupTree* BookmarkGroups = nullptr;
+    BookmarkList* Bookmarks = nullptr;
+    // Brings the messages tab up.
+    std::function<void()> ShowBoardTab;
 };
 
-// The board of the main window put together: commands, toolbars, the page model and its tree,
-// the selection and its followers (pane, reading, counter, command enabling), navigation, theme
-// marks, tray, and the synchronisation behind the refresh commands. The window owns one.
+// The widgets of the session's board: commands, toolbars and menus, the tree and the message
+// pane, navigation, the tray, the bookmarks tab and the refresh commands. Each connects to the
+// board of the session, which holds the state and does the work. Towards the refresh it is the
+// window: the page it asks for is the board's, the tray and the focus are its own.
 class BoardView final : public QObject, public SyncBoard {
     Q_OBJECT
 public:
-    BoardView(TfmMain& window, const BoardSurfaces& surfaces);
+    BoardView(Session& session, const BoardSurfaces& surfaces, QObject* parent = nullptr);
     ~BoardView() override;
+
+    // The window was shown for the first time: the first page and the bookmark groups.
+    void FirstShown();
+    // The member switched between the messages tab and the bookmarks tab.
+    void BoardTabChanged(bool boardTabActive);
+    // The window's font size changed: the message is drawn again.
+    void FontSizeApplied();
 
     // SyncBoard
     void BuildPage(int selectId) override;
@@ -66,67 +77,33 @@ public:
     void SetTrayAnimation(bool on) override;
     void FocusBoard() override;
 
-    [[nodiscard]] BoardStore& Store() { return *store_; }
     [[nodiscard]] BoardActions& Actions() { return *actions_; }
-    [[nodiscard]] NewsCommand& News() { return *news_; }
-    [[nodiscard]] SearchCommand& Search() { return *search_; }
-    [[nodiscard]] UnreadCounter& Counter() { return *counter_; }
-    [[nodiscard]] MessagePane& Pane() { return *pane_; }
-    [[nodiscard]] BoardPage& Page() { return *page_; }
-    [[nodiscard]] PageModel& Model() { return *model_; }
-    [[nodiscard]] BoardSelection& Selection() { return *selection_; }
     [[nodiscard]] BoardTreeView& Tree() { return *tree_; }
+    [[nodiscard]] MessagePane& Pane() { return *pane_; }
     [[nodiscard]] BoardNavigator& Navigator() { return *navigator_; }
-    [[nodiscard]] ThemeStateCommands& ThemeState() { return *themeState_; }
     [[nodiscard]] TrayController& Tray() { return *tray_; }
     [[nodiscard]] RefreshCommands& Refresh() { return *refresh_; }
-    [[nodiscard]] SyncEngine& Sync() { return *sync_; }
-    [[nodiscard]] Drafts& Writing() { return *drafts_; }
-    [[nodiscard]] DraftCommands& WritingCommands() { return *draftCommands_; }
     [[nodiscard]] ForumLinkCommands& Links() { return *links_; }
     [[nodiscard]] BookmarksTab& Bookmarks() { return *bookmarks_; }
-    [[nodiscard]] QToolBar* tbMessage() const { return tbMessage_; }
-    [[nodiscard]] QLineEdit* lePageNumber() const { return lePageNumber_; }
-    [[nodiscard]] QToolBar* tbNavigation() const { return tbNavigation_; }
-
-signals:
-    // A bookmark exchange changed bookmarks: the bookmarks tab refills its groups.
-    void BookmarkGroupsChanged();
 
 private:
-    void CreateToolbars();
-    void CreateMenus();
-    void ConnectSync();
-    void ConnectCommandEnabling();
-    [[nodiscard]] std::unique_ptr<SearchResult> FindInIndex(const SearchCondition& condition);
+    void CreateToolbars(QMainWindow* window, QAction* loadNews);
+    void CreateMenus(QMainWindow* window, QAction* loadNews);
+    void ConnectPage(StatusPanels* status);
+    void ConnectSync(const BoardSurfaces& surfaces);
 
-    TfmMain& window_;
-    std::unique_ptr<BoardStore> store_;
-    ImageCache* images_ = nullptr;
+    Session& session_;
+    Board& board_;
     BoardActions* actions_ = nullptr;
-    NewsCommand* news_ = nullptr;
-    SearchCommand* search_ = nullptr;
-    std::unique_ptr<SearchIndex> searchIndex_;
-    QToolBar* tbNavigation_ = nullptr;
-    QToolBar* tbMessage_ = nullptr;
-    QToolBar* tbNetwork_ = nullptr;
     QLineEdit* lePageNumber_ = nullptr;
-    UnreadCounter* counter_ = nullptr;
-    PageModel* model_ = nullptr;
-    BoardSelection* selection_ = nullptr;
     BoardTreeView* tree_ = nullptr;
-    SelectionReading* reading_ = nullptr;
     MessagePane* pane_ = nullptr;
-    BoardPage* page_ = nullptr;
     BoardNavigator* navigator_ = nullptr;
-    ThemeStateCommands* themeState_ = nullptr;
     TrayController* tray_ = nullptr;
     RefreshCommands* refresh_ = nullptr;
-    SyncEngine* sync_ = nullptr;
-    std::unique_ptr<Drafts> drafts_;
-    DraftCommands* draftCommands_ = nullptr;
     ForumLinkCommands* links_ = nullptr;
     BookmarksTab* bookmarks_ = nullptr;
+    bool boardTabActive_ = true;
 };
 
 } // namespace brevanto

@@ -64,16 +64,6 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
     FormCreate();
 }
 
-void TfmMain::ShowOnBoard(const QString& names)
-{
-    lblOnBoard_->setText(names);
-}
-
-void TfmMain::ShowBirthDays(const QString& text)
-{
-    lblBirthDays_->setText(text);
-}
-
 TfmMain::~TfmMain() = default;
 
 QString TfmMain::DesignedCaption()
@@ -154,8 +144,10 @@ void TfmMain::CreateWidgets()
     tsBookmarks_->setObjectName(QStringLiteral("tsBookmarks"));
     pcBoard_->addTab(tsBoard_, QStringLiteral("Сообщения"));
     pcBoard_->addTab(tsBookmarks_, QStringLiteral("Закладки"));
-    connect(pcBoard_, &QTabWidget::currentChanged, this,
-            [this](int index) { emit BoardTabChanged(pcBoard_->widget(index) == tsBoard_); });
+    connect(pcBoard_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (board_)
+            board_->BoardTabChanged(pcBoard_->widget(index) == tsBoard_);
+    });
     layout->addWidget(pcBoard_, 1);
 
     auto* boardLayout = new QVBoxLayout(tsBoard_);
@@ -234,7 +226,20 @@ void TfmMain::FormCreate()
         return;
     LoadSettings(settings_, *this, session_.Folders().SettingsFile);
     startUpSucceeded_ = true;
-    board_ = new BoardView(*this, BoardSurfaces{tvBoard_, laSubj_, meMsgText_});
+    board_ = new BoardView(session_,
+                           {.Window = this,
+                            .WindowState = this,
+                            .tvBoard = tvBoard_,
+                            .laSubj = laSubj_,
+                            .meMsgText = meMsgText_,
+                            .Styles = rvsMsg_.get(),
+                            .Status = sbMain_,
+                            .OnBoard = lblOnBoard_,
+                            .BirthDays = lblBirthDays_,
+                            .BookmarkGroups = tvBookmarkGroups_,
+                            .Bookmarks = lvBookmarks_,
+                            .ShowBoardTab = [this] { ShowBoardTab(); }},
+                           this);
 }
 
 void TfmMain::showEvent(QShowEvent* event)
@@ -257,7 +262,8 @@ void TfmMain::FormShow()
     // The busy cursor goes however the first page's build ends.
     const BusyCursorScope building(&ui_);
     laSubj_->clear();
-    emit FormShown();
+    if (board_)
+        board_->FirstShown();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)
@@ -372,7 +378,8 @@ void TfmMain::ApplyFontSize(int pointSize)
     QFont subjectFont = laSubj_->font();
     subjectFont.setPointSize(pointSize);
     laSubj_->setFont(subjectFont);
-    emit FontSizeApplied(pointSize);
+    if (board_)
+        board_->FontSizeApplied();
 }
 
 } // namespace brevanto

@@ -28,9 +28,9 @@ class TCDM;
 class UiHost;
 struct ClientSettings;
 
-// The main window. A shell: it lays out the widgets and hands commands to the core. The board's
-// tree and message pane are handed to the board once, when it is made; afterwards the window
-// speaks in intents (BoardTabChanged) and render calls.
+// The main window. A shell: it lays out the widgets and hands the board's to the board view once,
+// when it is made; afterwards it tells the view what happened to the window (shown, the tab
+// switched, the font changed).
 class TfmMain final : public QMainWindow, public SettingsWindow {
     Q_OBJECT
 public:
@@ -41,26 +41,13 @@ public:
     // False when the database cannot be used: the program must end without saving anything.
     [[nodiscard]] bool StartUpSucceeded() const { return startUpSucceeded_; }
 
-    [[nodiscard]] Session& AppSession() const { return session_; }
-    [[nodiscard]] ClientSettings& Settings() const { return settings_; }
-    [[nodiscard]] TCDM& Cdm() const { return cdm_; }
-    [[nodiscard]] UiHost& Ui() const { return ui_; }
-    // The viewer's text styles.
-    [[nodiscard]] MarkupStyleSet& rvsMsg() const { return *rvsMsg_; }
-    [[nodiscard]] BookmarkGroupTree* tvBookmarkGroups() const { return tvBookmarkGroups_; }
-    [[nodiscard]] BookmarkList* lvBookmarks() const { return lvBookmarks_; }
     [[nodiscard]] bool ErrorHandlerActive() const;
     // The error handler with its report, active while the settings file says so.
     [[nodiscard]] TTarvicExceptionHandler& yehMain() const { return *yehMain_; }
-    // The board: page, tree, pane, navigation, tray and refresh commands (null when start-up failed).
+    // The board's widgets (null when start-up failed).
     [[nodiscard]] BoardView* Board() const { return board_; }
-
-    [[nodiscard]] ActivityState& WindowActivity() const { return *activity_; }
     // The status panels the board and the synchronisation write to.
     [[nodiscard]] StatusPanels* sbMain() const { return sbMain_; }
-    // The members present and today's birthdays, as the last refresh reported them.
-    void ShowOnBoard(const QString& names);
-    void ShowBirthDays(const QString& text);
 
     // The designed caption, kept until an activity that changes it ends.
     static QString DesignedCaption();
@@ -87,13 +74,6 @@ public:
     [[nodiscard]] int BookmarkColumnWidth(int column) const override;
     void SetBookmarkColumnWidth(int column, int width) override;
     void ApplyFontSize(int pointSize) override;
-
-signals:
-    // The first showing has built the board's first page (connected by the board).
-    void FormShown();
-    void FontSizeApplied(int pointSize);
-    // The member switched between the messages tab and the bookmarks tab.
-    void BoardTabChanged(bool boardTabActive);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,11 +1,9 @@
 #include "gui/board/BoardNavigator.h"
 
+#include "core/board/BoardPage.h"
 #include "core/board/BoardSelection.h"
-#include "core/board/BoardStore.h"
-#include "core/board/PageMath.h"
-#include "core/settings/ClientSettings.h"
+#include "core/session/Board.h"
 #include "core/ui/UiHost.h"
-#include "gui/board/BoardPage.h"
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/MessagePane.h"
 #include "gui/board/TfmGetDate.h"
@@ -20,15 +18,11 @@
 
 namespace brevanto {
 
-BoardNavigator::BoardNavigator(BoardStore& store, ClientSettings& settings, BoardPage& page, BoardTreeView& tree,
-                               BoardSelection& selection, MessagePane& pane, BoardActions& actions, UiHost& ui,
-                               QWidget* window, QLineEdit* lePageNumber, QObject* parent)
+BoardNavigator::BoardNavigator(Board& board, BoardTreeView& tree, MessagePane& pane, BoardActions& actions,
+                               UiHost& ui, QWidget* window, QLineEdit* lePageNumber, QObject* parent)
     : QObject(parent)
-    , store_(store)
-    , settings_(settings)
-    , page_(page)
+    , board_(board)
     , tree_(tree)
-    , selection_(selection)
     , pane_(pane)
     , actions_(actions)
     , ui_(ui)
@@ -90,25 +84,24 @@ void BoardNavigator::JumpToDate()
     QDate day = QDate::currentDate();
     if (!askDate_(QStringLiteral("Выбор даты"), QStringLiteral("Выберите дату перехода в архиве"), day))
         return;
-    const qint64 count = store_.CountThemesSince(day);
-    page_.GoToPage(PageForThemeCount(count, settings_.ThemePerPage));
+    board_.GoToDay(day);
 }
 
 void BoardNavigator::NextPage()
 {
-    page_.GoToPage(page_.CurrentPage() - 1);
+    board_.Page().GoToPage(board_.Page().CurrentPage() - 1);
 }
 
 void BoardNavigator::PreviousPage()
 {
-    page_.GoToPage(page_.CurrentPage() + 1);
+    board_.Page().GoToPage(board_.Page().CurrentPage() + 1);
 }
 
 void BoardNavigator::lePageNumberEnter()
 {
     bool ok = false;
     const int typed = lePageNumber_->text().toInt(&ok, 10);
-    page_.GoToPage(ok ? typed : page_.CurrentPage());
+    board_.Page().GoToPage(ok ? typed : board_.Page().CurrentPage());
 }
 
 bool BoardNavigator::InWindow(QObject* receiver) const
@@ -120,7 +113,7 @@ bool BoardNavigator::InWindow(QObject* receiver) const
 bool BoardNavigator::HandleKey(QKeyEvent* key, QObject* receiver)
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool onMessage = selection_.Current().has_value();
+    const bool onMessage = board_.Selection().Current().has_value();
     if (mods == Qt::NoModifier && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Space)) {
         if (!onMessage)
             return false;
@@ -136,7 +129,7 @@ bool BoardNavigator::HandleKey(QKeyEvent* key, QObject* receiver)
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_F10) {
         if (!onMessage)
             return false;
-        ui_.ShowMessage(QString::number(selection_.Current()->Id));
+        ui_.ShowMessage(QString::number(board_.Selection().Current()->Id));
         return true;
     }
     const bool copyKey = mods == Qt::ControlModifier && (key->key() == Qt::Key_C || key->key() == Qt::Key_Insert);

@@ -10,14 +10,11 @@ class QWidget;
 
 namespace brevanto {
 
+class Board;
 class BoardActions;
-class BoardPage;
-class BoardSelection;
-class BoardStore;
 class BoardTreeView;
 class MessagePane;
 class UiHost;
-struct ClientSettings;
 
 // The commands that move through the board, and the keys the main window sees before any control.
 // Moves go to the selection through the tree view, which walks the lines as they are shown.
@@ -26,9 +23,8 @@ class BoardNavigator final : public QObject {
 public:
     using DateAsker = std::function<bool(const QString& caption, const QString& prompt, QDate& date)>;
 
-    BoardNavigator(BoardStore& store, ClientSettings& settings, BoardPage& page, BoardTreeView& tree,
-                   BoardSelection& selection, MessagePane& pane, BoardActions& actions, UiHost& ui, QWidget* window,
-                   QLineEdit* lePageNumber, QObject* parent = nullptr);
+    BoardNavigator(Board& board, BoardTreeView& tree, MessagePane& pane, BoardActions& actions, UiHost& ui,
+                   QWidget* window, QLineEdit* lePageNumber, QObject* parent = nullptr);
 
     void SetDateAsker(DateAsker asker) { askDate_ = std::move(asker); }
 
@@ -51,11 +47,8 @@ private:
     [[nodiscard]] bool HandleKey(QKeyEvent* key, QObject* receiver);
     [[nodiscard]] bool InWindow(QObject* receiver) const;
 
-    BoardStore& store_;
-    ClientSettings& settings_;
-    BoardPage& page_;
+    Board& board_;
     BoardTreeView& tree_;
-    BoardSelection& selection_;
     MessagePane& pane_;
     BoardActions& actions_;
     UiHost& ui_;

@@ -1,5 +1,6 @@
 #include "gui/board/BoardTreeView.h"
 
+#include "core/board/BoardPage.h"
 #include "core/board/BoardSelection.h"
 #include "core/board/PageModel.h"
 #include "core/settings/ClientSettings.h"
@@ -123,6 +124,25 @@ void BoardTreeView::EndBuild()
     tvBoard_->viewport()->update();
     building_ = false;
     PublishCurrent();
+}
+
+void BoardTreeView::FinishBuild(const PagePick& pick)
+{
+    {
+        const auto publish = qScopeGuard([this] { EndBuild(); });
+        switch (pick.What) {
+        case PagePick::Line::Message:
+            SelectLine(pick.Id);
+            break;
+        case PagePick::Line::First:
+            SelectFirstLine();
+            break;
+        case PagePick::Line::Keep:
+            break;
+        }
+    }
+    if (pick.Reveal)
+        RevealCurrent();
 }
 
 bool BoardTreeView::HasLines() const

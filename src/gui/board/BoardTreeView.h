@@ -14,6 +14,7 @@ class BoardSelection;
 class PageModel;
 struct ClientSettings;
 struct PageLine;
+struct PagePick;
 
 // The tree tvBoard as a view of the page model: it renders the model's lines, opens and closes
 // branches, and turns the member's moves into the selection's current message. It follows the
@@ -30,6 +31,8 @@ public:
     void BeginBuild();
     // Ends the rebuild and publishes the current line (or its absence) to the selection.
     void EndBuild();
+    // Makes the picked line of the page just built current, then ends the rebuild.
+    void FinishBuild(const PagePick& pick);
     [[nodiscard]] bool HasLines() const;
     // Makes the message's line current (none when it is not on the page), or the first line.
     void SelectLine(int id);

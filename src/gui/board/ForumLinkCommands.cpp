@@ -3,9 +3,9 @@
 #include "core/board/BoardSelection.h"
 #include "core/board/BookmarkEditing.h"
 #include "core/board/ForumLinks.h"
+#include "core/session/Board.h"
 #include "core/settings/ClientSettings.h"
 #include "core/work/RefreshGuard.h"
-#include "gui/board/BoardPage.h"
 #include "gui/board/MessagePane.h"
 #include "gui/shared/BoardActions.h"
 #include "gui/shared/StatusPanels.h"
@@ -25,16 +25,15 @@ void PutOnClipboard(const QString& text)
 
 } // namespace
 
-ForumLinkCommands::ForumLinkCommands(BoardStore& store, const ClientSettings& settings, UiHost& ui,
-                                     BoardPage& page, BoardSelection& selection, MessagePane& pane,
-                                     BoardActions& actions, const RefreshGuard& refreshing,
-                                     StatusPanels* status, QObject* parent)
+ForumLinkCommands::ForumLinkCommands(Board& board, const ClientSettings& settings, UiHost& ui, MessagePane& pane,
+                                     BoardActions& actions, const RefreshGuard& refreshing, StatusPanels* status,
+                                     QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , refreshing_(refreshing)
     , status_(status)
-    , selection_(selection)
-    , opener_(store, ui, desktop_, [this, &page](int themeId) { ShowTheme(page, themeId); })
+    , board_(board)
+    , opener_(board.Store(), ui, desktop_, [this](int themeId) { ShowTheme(themeId); })
 {
     connect(&pane, &MessagePane::LinkOpened, this, &ForumLinkCommands::OpenForumLink);
     pane.SetLinkHint([this](const QString& link) { return opener_.LinkHint(link); });
@@ -46,25 +45,25 @@ ForumLinkCommands::ForumLinkCommands(BoardStore& store, const ClientSettings& se
     actions.SetAvailable(actions.aMessageCopyThemeLink, true);
 }
 
-void ForumLinkCommands::ShowTheme(BoardPage& page, int themeId)
+void ForumLinkCommands::ShowTheme(int themeId)
 {
     if (refreshing_.Running()) {
         if (status_)
             status_->SetPanelText(0, BookmarkEditing::RefreshRunningText());
         return;
     }
-    page.ShowSingleTheme(themeId);
+    board_.Page().ShowSingleTheme(themeId);
 }
 
 void ForumLinkCommands::CopyMessageLink()
 {
-    if (const std::optional<MessageRef>& current = selection_.Current())
+    if (const std::optional<MessageRef>& current = board_.Selection().Current())
         PutOnClipboard(ForumMessageAddress(settings_.Host, current->Id));
 }
 
 void ForumLinkCommands::CopyThemeLink()
 {
-    if (const std::optional<MessageRef>& current = selection_.Current())
+    if (const std::optional<MessageRef>& current = board_.Selection().Current())
         PutOnClipboard(ForumThemeAddress(settings_.Host, current->ThemeId));
 }
 

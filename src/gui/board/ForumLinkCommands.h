@@ -7,10 +7,8 @@
 
 namespace brevanto {
 
+class Board;
 class BoardActions;
-class BoardPage;
-class BoardSelection;
-class BoardStore;
 class MessagePane;
 class RefreshGuard;
 class StatusPanels;
@@ -25,9 +23,9 @@ struct ClientSettings;
 class ForumLinkCommands final : public QObject {
     Q_OBJECT
 public:
-    ForumLinkCommands(BoardStore& store, const ClientSettings& settings, UiHost& ui, BoardPage& page,
-                      BoardSelection& selection, MessagePane& pane, BoardActions& actions,
-                      const RefreshGuard& refreshing, StatusPanels* status, QObject* parent = nullptr);
+    ForumLinkCommands(Board& board, const ClientSettings& settings, UiHost& ui, MessagePane& pane,
+                      BoardActions& actions, const RefreshGuard& refreshing, StatusPanels* status,
+                      QObject* parent = nullptr);
 
     void OpenForumLink(const QString& link) { opener_.OpenForumLink(link); }
     // What follows links, for others that open messages and themes the same way.
@@ -38,12 +36,12 @@ public:
     void SetBrowser(UrlOpener& browser) { opener_.SetBrowser(browser); }
 
 private:
-    void ShowTheme(BoardPage& page, int themeId);
+    void ShowTheme(int themeId);
 
     const ClientSettings& settings_;
     const RefreshGuard& refreshing_;
     StatusPanels* status_;
-    BoardSelection& selection_;
+    Board& board_;
     DesktopUrlOpener desktop_;
     ForumLinkOpener opener_;
 };

@@ -4,31 +4,23 @@
 
 namespace brevanto {
 
+class Board;
 class BoardActions;
-class BoardPage;
-class BoardSelection;
 class BoardTreeView;
-class PageModel;
-class UnreadCounter;
 
-// Marking the current message's theme read and its branch as of no interest, through the page
-// model; the selection then carries the changed message to its followers.
+// The commands that mark the current message's theme read and its branch as of no interest: the
+// board does the work, the tree opens or closes the branch.
 class ThemeStateCommands final : public QObject {
     Q_OBJECT
 public:
-    ThemeStateCommands(PageModel& model, BoardSelection& selection, BoardTreeView& tree, BoardPage& page,
-                       BoardActions& actions, UnreadCounter& counter, QObject* parent = nullptr);
+    ThemeStateCommands(Board& board, BoardTreeView& tree, BoardActions& actions, QObject* parent = nullptr);
 
-    void MarkThemeRead();
     void ToggleInterest();
 
 private:
-    PageModel& model_;
-    BoardSelection& selection_;
+    Board& board_;
     BoardTreeView& tree_;
-    BoardPage& page_;
     BoardActions& actions_;
-    UnreadCounter& counter_;
 };
 
 } // namespace brevanto

@@ -1,9 +1,9 @@
 #include "gui/board/TrayController.h"
 
+#include "core/board/UnreadCounter.h"
 #include "core/board/UnreadStatus.h"
 #include "core/settings/ClientSettings.h"
 #include "core/settings/SettingsWindow.h"
-#include "gui/board/UnreadCounter.h"
 #include "gui/shared/BoardIcons.h"
 
 #include <QAction>

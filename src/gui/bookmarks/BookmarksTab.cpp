@@ -32,8 +32,8 @@ BookmarksTab::BookmarksTab(const Parts& parts, BookmarkGroupTree* groups, Bookma
     , selection_(parts.Selection)
     , status_(parts.Status)
     , showBoardTab_(parts.ShowBoardTab)
-    , editing_(parts.Cdm, parts.Ui, parts.Ui, parts.Refreshing)
-    , listing_(parts.Cdm)
+    , editing_(parts.Editing)
+    , listing_(parts.Listing)
     , groups_(groups)
     , list_(list)
 {

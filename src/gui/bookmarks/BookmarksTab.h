@@ -19,7 +19,6 @@ class BookmarkList;
 class ForumLinkOpener;
 class RefreshGuard;
 class StatusPanels;
-class TCDM;
 class UiHost;
 struct ClientSettings;
 
@@ -33,7 +32,8 @@ class BookmarksTab final : public QObject {
     Q_OBJECT
 public:
     struct Parts final {
-        TCDM& Cdm;
+        BookmarkEditing& Editing;
+        BookmarkListing& Listing;
         UiHost& Ui;
         const ClientSettings& Settings;
         const RefreshGuard& Refreshing;
@@ -85,8 +85,8 @@ private:
     BoardSelection& selection_;
     StatusPanels* status_;
     std::function<void()> showBoardTab_;
-    BookmarkEditing editing_;
-    BookmarkListing listing_;
+    BookmarkEditing& editing_;
+    BookmarkListing& listing_;
     BookmarkGroupTree* groups_;
     BookmarkList* list_;
     QMenu* meBookmarksPopup_ = nullptr;

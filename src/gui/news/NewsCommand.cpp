@@ -1,30 +1,17 @@
 #include "gui/news/NewsCommand.h"
 
-#include "core/net/NewsDigest.h"
-#include "core/net/Requests.h"
-#include "core/net/UnitInet.h"
-#include "core/settings/ClientSettings.h"
-#include "core/sync/LongWork.h"
-#include "core/ui/UiHost.h"
-#include "core/work/Activity.h"
-#include "core/work/BusyCursorScope.h"
+#include "core/session/Board.h"
 #include "gui/news/TfmNews.h"
 #include "gui/shared/BoardIcons.h"
 
 #include <QAction>
 #include <QWidget>
 
-#include <exception>
-
 namespace brevanto {
 
-NewsCommand::NewsCommand(UnitInet& inet, const ClientSettings& settings, ActivityState& activity, UiHost& ui,
-                         QWidget* window)
+NewsCommand::NewsCommand(Board& board, QWidget* window)
     : QObject(window)
-    , inet_(inet)
-    , settings_(settings)
-    , activity_(activity)
-    , ui_(ui)
+    , board_(board)
     , window_(window)
 {
     aNetworkLoadNews_ = new QAction(QStringLiteral("Новости"), window);
@@ -38,20 +25,12 @@ NewsCommand::NewsCommand(UnitInet& inet, const ClientSettings& settings, Activit
 
 void NewsCommand::LoadNews()
 {
-    if (!CanRun(LongWork::News, {.Now = activity_.Current()}))
+    const std::optional<QString> digest = board_.FetchNews();
+    if (!digest)
         return;
-    try {
-        QString digest;
-        {
-            const BusyCursorScope busy(&ui_);
-            digest = NewsDigest(inet_.InetGet(settings_.Host, NewsRequest()));
-        }
-        TfmNews news(window_);
-        news.SetDigest(digest);
-        news.exec();
-    } catch (const std::exception&) {
-        ui_.ShowMessage(QStringLiteral("Не удалось загрузить новости."));
-    }
+    TfmNews news(window_);
+    news.SetDigest(*digest);
+    news.exec();
 }
 
 } // namespace brevanto

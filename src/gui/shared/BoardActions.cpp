@@ -122,6 +122,12 @@ void BoardActions::Apply(const CommandState& state)
     }
 }
 
+void BoardActions::Apply(const PageCommands& pages)
+{
+    Enable(aNavigationNextPage, pages.Newer);
+    Enable(aNavigationPreviousPage, pages.Older);
+}
+
 void BoardActions::EnableBoardCommands(bool on)
 {
     for (QAction* action : {aNetworkRefreshMessages, aNetworkMarkReaded, aMessageAddTheme, aMessageReply,

@@ -11,6 +11,7 @@ class QWidget;
 namespace brevanto {
 
 struct CommandState;
+struct PageCommands;
 
 // The board's commands with their captions, hints, shortcuts and pictures. A command whose
 // handler is not connected yet stays disabled whatever its enabling rule says.
@@ -27,6 +28,8 @@ public:
 
     // Enables the commands that follow the current message and the unread count.
     void Apply(const CommandState& state);
+    // Enables the commands that move to the newer and the older page.
+    void Apply(const PageCommands& pages);
 
     // The eight commands that follow the tab: enabled on "Сообщения", disabled on "Закладки".
     void EnableBoardCommands(bool on);

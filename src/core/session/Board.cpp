@@ -1,0 +1,138 @@
+#include "core/session/Board.h"
+
+#include "core/board/PageMath.h"
+#include "core/errors/Error.h"
+#include "core/net/NewsDigest.h"
+#include "core/net/Requests.h"
+#include "core/net/UnitInet.h"
+#include "core/reports/ErrorText.h"
+#include "core/settings/ClientSettings.h"
+#include "core/store/SearchResult.h"
+#include "core/sync/LongWork.h"
+#include "core/sync/SyncEngine.h"
+#include "core/ui/UiHost.h"
+#include "core/work/Activity.h"
+#include "core/work/BusyCursorScope.h"
+
+#include <QDate>
+
+#include <exception>
+
+namespace brevanto {
+
+Board::Board(const Parts& parts)
+    : settings_(parts.Settings)
+    , ui_(parts.Ui)
+    , activity_(parts.Activity)
+    , inet_(parts.Inet)
+    , store_(parts.Cdm)
+    , model_(store_)
+    , counter_(store_)
+    , reading_(selection_, model_)
+    , page_(model_, selection_, counter_, parts.Settings, parts.Activity, parts.Ui)
+    , searchIndex_(parts.Cdm, parts.DatabaseFolder)
+    , drafts_(parts.Settings, parts.Cdm, parts.Ui, parts.Ui, parts.Activity, parts.Sync, parts.Window)
+    , bookmarkEditing_(parts.Cdm, parts.Ui, parts.Ui, parts.Sync.Refreshing())
+    , bookmarkListing_(parts.Cdm)
+{
+    connect(&reading_, &SelectionReading::MessageRead, &counter_, &UnreadCounter::MessageRead);
+    const auto announce = [this] { emit CommandsChanged(Commands()); };
+    connect(&selection_, &BoardSelection::CurrentChanged, this, announce);
+    connect(&counter_, &UnreadCounter::Counted, this, announce);
+}
+
+Board::~Board() = default;
+
+CommandState Board::Commands() const
+{
+    CommandInput input;
+    input.Message = selection_.Current();
+    if (counter_.Known())
+        input.Unread = counter_.Unread();
+    return CommandStateFor(input);
+}
+
+void Board::RunSearch()
+{
+    switch (activity_.Current()) {
+    case Activity::Idle:
+        Search();
+        break;
+    case Activity::SearchResults:
+    case Activity::SingleTheme:
+        page_.ReturnToThemes();
+        break;
+    default:
+        break;
+    }
+}
+
+void Board::Search()
+{
+    const std::optional<SearchCondition> condition = BuildSearchCondition(ui_, searchMemory_);
+    if (!condition)
+        return;
+    activity_.Set(Activity::SearchResults);
+    const BusyCursorScope busy(&ui_);
+    try {
+        page_.ShowSearchResult(FindInIndex(*condition));
+    } catch (const Error& error) {
+        // The results stay empty; the member returns with the same command.
+        ui_.ShowError(ErrorText(error));
+        page_.ShowSearchResult(std::make_unique<SearchResult>());
+    }
+}
+
+std::unique_ptr<SearchResult> Board::FindInIndex(const SearchCondition& condition)
+{
+    // A rebuild of the index shows its progress in thousandths; clicks and keys wait for it.
+    constexpr int kScale = 1000;
+    struct ProgressEnd final {
+        Board& board;
+        ~ProgressEnd() { emit board.ProgressChanged(0, kScale); }
+    } const end{*this};
+    return searchIndex_.Search(condition, [this](qint64 done, qint64 total) {
+        emit ProgressChanged(total > 0 ? static_cast<int>(done * kScale / total) : 0, kScale);
+        ui_.ProcessEvents(true);
+    });
+}
+
+void Board::MarkThemeRead()
+{
+    const std::optional<MessageRef>& current = selection_.Current();
+    if (!current)
+        return;
+    model_.MarkThemeRead(current->ThemeId);
+    page_.BuildPage(0);
+}
+
+std::optional<Board::InterestFlip> Board::ToggleInterest()
+{
+    const std::optional<MessageRef> current = selection_.Current();
+    if (!current)
+        return std::nullopt;
+    const bool interested = model_.ToggleInterest(current->Id);
+    selection_.SetCurrent(model_.Message(current->Id));
+    counter_.UpdateUnreadStatus();
+    return InterestFlip{current->Id, interested};
+}
+
+void Board::GoToDay(const QDate& day)
+{
+    page_.GoToPage(PageForThemeCount(store_.CountThemesSince(day), settings_.ThemePerPage));
+}
+
+std::optional<QString> Board::FetchNews()
+{
+    if (!CanRun(LongWork::News, {.Now = activity_.Current()}))
+        return std::nullopt;
+    try {
+        const BusyCursorScope busy(&ui_);
+        return NewsDigest(inet_.InetGet(settings_.Host, NewsRequest()));
+    } catch (const std::exception&) {
+        ui_.ShowMessage(QStringLiteral("Не удалось загрузить новости."));
+        return std::nullopt;
+    }
+}
+
+} // namespace brevanto

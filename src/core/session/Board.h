@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/board/BookmarkEditing.h"
+#include "core/board/BoardPage.h"
+#include "core/board/BoardSelection.h"
+#include "core/board/BoardStore.h"
+#include "core/board/CommandState.h"
+#include "core/board/PageModel.h"
+#include "core/board/SearchRequest.h"
+#include "core/board/SelectionReading.h"
+#include "core/board/UnreadCounter.h"
+#include "core/store/BookmarkListing.h"
+#include "core/store/SearchIndex.h"
+#include "core/sync/Drafts.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QDate;
+
+namespace brevanto {
+
+class ActivityState;
+class SyncBoard;
+class SyncEngine;
+class TCDM;
+class UiHost;
+class UnitInet;
+struct ClientSettings;
+
+// The board of a session: its store, the page model and the page shown, the current message and
+// what follows it (reading, the unread count, the commands' enabling), search, drafts, bookmark
+// editing and listing, and the news. The session owns one; the window's widgets only connect to it.
+class Board final : public QObject {
+    Q_OBJECT
+public:
+    struct Parts final {
+        ClientSettings& Settings;
+        TCDM& Cdm;
+        UiHost& Ui;
+        ActivityState& Activity;
+        UnitInet& Inet;
+        SyncEngine& Sync;
+        // The window the refresh and the drafts ask for the page and the tray.
+        SyncBoard& Window;
+        // Where the search index lives beside the copy.
+        QString DatabaseFolder;
+    };
+
+    explicit Board(const Parts& parts);
+    ~Board() override;
+    Q_DISABLE_COPY_MOVE(Board)
+
+    [[nodiscard]] BoardStore& Store() { return store_; }
+    [[nodiscard]] PageModel& Model() { return model_; }
+    [[nodiscard]] BoardSelection& Selection() { return selection_; }
+    [[nodiscard]] UnreadCounter& Counter() { return counter_; }
+    [[nodiscard]] BoardPage& Page() { return page_; }
+    [[nodiscard]] Drafts& Writing() { return drafts_; }
+    [[nodiscard]] BookmarkEditing& BookmarkEditor() { return bookmarkEditing_; }
+    [[nodiscard]] BookmarkListing& Bookmarks() { return bookmarkListing_; }
+
+    // The commands' enabling for the current message and the unread count, as last announced.
+    [[nodiscard]] CommandState Commands() const;
+
+    // The search command: from the idle board it asks for the conditions and shows the themes
+    // that hold what they find; from the search results or a single theme it returns to the
+    // first page of the board.
+    void RunSearch();
+    [[nodiscard]] const SearchMemory& SearchMemo() const { return searchMemory_; }
+
+    // Marks every message of the current message's theme read, then builds the page again.
+    void MarkThemeRead();
+    // The message whose interest flipped, and its new interest.
+    struct InterestFlip final {
+        int Id = 0;
+        bool Interested = false;
+    };
+    // Flips the interest of the current message's branch; the selection carries the changed
+    // message to its followers. Nothing when no message is current.
+    std::optional<InterestFlip> ToggleInterest();
+
+    // The page that holds the themes started on or after the day.
+    void GoToDay(const QDate& day);
+
+    // The forum's news as a digest; nothing when the window is busy or the feed could not be
+    // fetched (the member has been told).
+    [[nodiscard]] std::optional<QString> FetchNews();
+
+signals:
+    void CommandsChanged(const brevanto::CommandState& state);
+    // Long work of the board (a search index rebuild) under way; a position of 0 once it ended.
+    void ProgressChanged(int position, int maximum);
+
+private:
+    void Search();
+    [[nodiscard]] std::unique_ptr<SearchResult> FindInIndex(const SearchCondition& condition);
+
+    ClientSettings& settings_;
+    UiHost& ui_;
+    ActivityState& activity_;
+    UnitInet& inet_;
+    BoardStore store_;
+    PageModel model_;
+    BoardSelection selection_;
+    UnreadCounter counter_;
+    SelectionReading reading_;
+    BoardPage page_;
+    SearchIndex searchIndex_;
+    SearchMemory searchMemory_;
+    Drafts drafts_;
+    BookmarkEditing bookmarkEditing_;
+    BookmarkListing bookmarkListing_;
+};
+
+} // namespace brevanto
