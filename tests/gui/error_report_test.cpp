@@ -268,6 +268,7 @@ TEST_F(ErrorReport, SendingHandsTheReportAndTheScreenShotToTheMailProgram)
             const QString shot = OptionValue(arguments, QStringLiteral("--attach"));
             EXPECT_EQ(QFileInfo(shot).absolutePath(), QDir(window->yehMain().MailFolder()).absolutePath());
             EXPECT_TRUE(shot.endsWith(QStringLiteral(".jpg")));
+            EXPECT_FALSE(QFileInfo(shot).fileName().contains(u',')) << "a mail program splits names at a comma";
         }
         if (c.shotKept) {
             // The mail program reads the picture later; the next start clears the folder.

@@ -8,6 +8,7 @@
 #include "core/reports/ErrorLog.h"
 #include "core/reports/ErrorReport.h"
 #include "core/reports/ErrorText.h"
+#include "core/reports/ScreenShotName.h"
 #include "core/reports/SecretScrub.h"
 #include "core/ui/UiHost.h"
 #include "core/work/BusyCursorScope.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLocale>
 #include <QPlainTextEdit>
 
 namespace brevanto {
@@ -136,10 +136,7 @@ QString TTarvicExceptionHandler::TakeScreenShot() const
     const QImage picture = ProgramWindowsPicture();
     if (picture.isNull() || MailFolder().isEmpty() || !QDir().mkpath(MailFolder()))
         return {};
-    // Named by the time of day as a fraction of the day.
-    const double dayFraction = QTime(0, 0).msecsTo(QTime::currentTime()) / (24.0 * 60 * 60 * 1000);
-    const QString path =
-        QDir(MailFolder()).filePath(QLocale::system().toString(dayFraction, 'g', 15) + QStringLiteral(".jpg"));
+    const QString path = QDir(MailFolder()).filePath(ScreenShotFileName(QTime::currentTime()));
     return picture.save(path, "JPG", 30) ? path : QString();
 }
 
