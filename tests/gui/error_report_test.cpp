@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 #include <optional>
@@ -53,6 +54,14 @@ QString OptionValue(const QStringList& arguments, const QString& option)
 {
     const qsizetype at = arguments.indexOf(option);
     return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
+// A field of the mailto: address that ends xdg-email's arguments, decoded, line breaks as LF.
+QString MailField(const QStringList& arguments, const QString& name)
+{
+    return QUrlQuery(QUrl(arguments.last()))
+        .queryItemValue(name, QUrl::FullyDecoded)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QString ReadLog(const QString& path)
@@ -218,6 +227,9 @@ TEST_F(ErrorReport, ASecondErrorWhileTheDialogIsOpenIsLoggedWithoutASecondDialog
     EXPECT_EQ(OpenReportDialogs(), 0);
 }
 
+// The report is in the mail program, not yet sent: the member sends it from there.
+constexpr const char* kHanded = "Отчёт об ошибке открыт в вашей почтовой программе. Отправьте его оттуда.";
+
 const struct {
     const char* name;
     bool available;
@@ -226,9 +238,9 @@ const struct {
     std::vector<const char*> messages;
     bool shotKept;
 } kSendCases[] = {
-    {"both addresses handed", true, {}, 2, {"Ваше сообщение отправлено"}, true},
+    {"both addresses handed", true, {}, 2, {kHanded}, true},
     {"the first fails, the second is handed", true, {MailLauncher::Outcome::Failed, MailLauncher::Outcome::Handed}, 2,
-     {"Не удалось отправить сообщение", "Ваше сообщение отправлено"}, true},
+     {"Не удалось отправить сообщение", kHanded}, true},
     {"the last fails", true, {MailLauncher::Outcome::Handed, MailLauncher::Outcome::Failed}, 2,
      {"Не удалось отправить сообщение"}, true},
     {"xdg-email finds no mail program", true, {MailLauncher::Outcome::NoMailProgram}, 1,
@@ -260,10 +272,10 @@ TEST_F(ErrorReport, SendingHandsTheReportAndTheScreenShotToTheMailProgram)
         for (std::size_t i = 0; i < mail.launches.size(); ++i) {
             const QStringList& arguments = mail.launches[i];
             EXPECT_EQ(arguments.first(), QStringLiteral("--utf8"));
-            EXPECT_EQ(arguments.last(), window->yehMain().EMail[static_cast<qsizetype>(i)]);
-            EXPECT_EQ(OptionValue(arguments, QStringLiteral("--subject")),
+            EXPECT_EQ(QUrl(arguments.last()).path(), window->yehMain().EMail[static_cast<qsizetype>(i)]);
+            EXPECT_EQ(MailField(arguments, QStringLiteral("subject")),
                       ApplicationTitle() + QStringLiteral(":  автоотчет об ошибке!"));
-            const QString body = OptionValue(arguments, QStringLiteral("--body"));
+            const QString body = MailField(arguments, QStringLiteral("body"));
             EXPECT_TRUE(body.startsWith(QStringLiteral(" ОПИСАНИЕ ПОЛЬЗОВАТЕЛЯ: \nI pressed refresh\n\n ИНФОРМАЦИЯ ОБ ОШИБКЕ: ")));
             const QString shot = OptionValue(arguments, QStringLiteral("--attach"));
             EXPECT_EQ(QFileInfo(shot).absolutePath(), QDir(window->yehMain().MailFolder()).absolutePath());
@@ -316,7 +328,7 @@ TEST_F(ErrorReport, NoPasswordOfTheSettingsReachesTheReport)
         dialog->mDescr()->setPlainText(QStringLiteral("my password is Zq7!member"));
     }, "BitBtn2");
     ASSERT_EQ(mail.launches.size(), 2U);
-    const QString body = OptionValue(mail.launches[0], QStringLiteral("--body"));
+    const QString body = MailField(mail.launches[0], QStringLiteral("body"));
     const QString log = Log();
     ASSERT_TRUE(log.contains(QStringLiteral("request refused")));
     ASSERT_TRUE(body.contains(QStringLiteral("my password is")));

@@ -3,6 +3,7 @@
 #include "core/errors/Error.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace brevanto {
 namespace {
@@ -50,24 +51,38 @@ int TEmail::Logoff()
     return kSuccess;
 }
 
-QStringList TEmail::LaunchArguments() const
+QString TEmail::MailtoUri() const
 {
-    QStringList arguments{QStringLiteral("--utf8")};
-    const auto add = [&arguments](const QString& option, const QStringList& entries) {
+    const auto addresses = [](const QStringList& entries) {
+        QStringList encoded;
         for (const QString& entry : entries) {
             if (!AddressOf(entry).isEmpty())
-                arguments << option << AddressOf(entry);
+                encoded << QString::fromLatin1(QUrl::toPercentEncoding(AddressOf(entry), "@"));
         }
+        return encoded.join(u',');
     };
-    add(QStringLiteral("--cc"), CC);
-    add(QStringLiteral("--bcc"), Bcc);
-    arguments << QStringLiteral("--subject") << Subject << QStringLiteral("--body") << Text;
+    QStringList fields;
+    const auto field = [&fields](const char* name, const QString& value) {
+        fields << QString::fromLatin1(name) + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    };
+    if (const QString cc = addresses(CC); !cc.isEmpty())
+        fields << QStringLiteral("cc=") + cc;
+    if (const QString bcc = addresses(Bcc); !bcc.isEmpty())
+        fields << QStringLiteral("bcc=") + bcc;
+    field("subject", Subject);
+    QString body = Text;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    field("body", body);
+    return QStringLiteral("mailto:") + addresses(Recipient) + u'?' + fields.join(u'&');
+}
+
+QStringList TEmail::LaunchArguments() const
+{
+    // --utf8 covers the attachments' paths, the only texts xdg-email still encodes itself.
+    QStringList arguments{QStringLiteral("--utf8")};
     for (const QString& file : Attachment)
         arguments << QStringLiteral("--attach") << file;
-    for (const QString& entry : Recipient) {
-        if (!AddressOf(entry).isEmpty())
-            arguments << AddressOf(entry);
-    }
+    arguments << MailtoUri();
     return arguments;
 }
 

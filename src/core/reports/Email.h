@@ -42,7 +42,11 @@ public:
 
     // The address of an addressee entry: the text in square brackets when it has them.
     [[nodiscard]] static QString AddressOf(const QString& entry);
-    // The launcher's arguments for this message.
+    // The message as a mailto: address, every field percent-encoded as UTF-8, line breaks as
+    // CR LF: xdg-email passes such an address on untouched, while the texts it encodes itself pass
+    // through its shell's echo, which cuts a text at a backslash escape such as "\c".
+    [[nodiscard]] QString MailtoUri() const;
+    // The launcher's arguments for this message: the attachments, then the mailto: address.
     [[nodiscard]] QStringList LaunchArguments() const;
 
 private:

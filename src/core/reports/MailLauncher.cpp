@@ -8,11 +8,15 @@ namespace brevanto {
 namespace {
 
 const QString kProgram = QStringLiteral("xdg-email");
-// xdg-email ends as soon as the mail program has the message; some mail programs keep it
-// until their compose window closes, and the member must not wait for that.
-constexpr int kHandOffMs = 20000;
 
 } // namespace
+
+XdgEmailLauncher::XdgEmailLauncher()
+    : ending_(std::make_shared<Ending>())
+{
+}
+
+XdgEmailLauncher::~XdgEmailLauncher() = default;
 
 bool XdgEmailLauncher::Available() const
 {
@@ -41,23 +45,23 @@ MailLauncher::Outcome XdgEmailLauncher::Launch(const QStringList& arguments)
     const QString program = QStandardPaths::findExecutable(kProgram);
     if (program.isEmpty())
         return Outcome::NoMailProgram;
-    // Owned by the application, so that a mail program still running after the bound is not
-    // killed with this function's frame; it deletes itself when it ends.
+    // Owned by the application, so that it outlives this launcher; it deletes itself when it ends.
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(program);
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    const std::weak_ptr<Ending> ending = ending_;
+    QObject::connect(process, &QProcess::finished, process, [process, ending](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (const std::shared_ptr<Ending> tell = ending.lock(); tell && *tell)
+            (*tell)(status == QProcess::NormalExit ? OutcomeOfExitCode(exitCode) : Outcome::Failed);
+    });
     process->start();
     if (!process->waitForStarted()) {
         delete process;
         return Outcome::NoMailProgram;
     }
-    if (!process->waitForFinished(kHandOffMs))
-        return Outcome::Handed;
-    if (process->exitStatus() != QProcess::NormalExit)
-        return Outcome::Failed;
-    return OutcomeOfExitCode(process->exitCode());
+    return Outcome::Handed;
 }
 
 } // namespace brevanto

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace brevanto {
 
 // Hands a message to the desktop's mail program. The real form starts xdg-email; tests put a
@@ -26,15 +29,28 @@ public:
     virtual Outcome Launch(const QStringList& arguments) = 0;
 };
 
-// xdg-email, found on PATH, started with an argument list. It returns once the mail program has
-// the message; a mail program that keeps xdg-email waiting past a bound counts as handed.
+// xdg-email, found on PATH, started with an argument list and left to run: some mail programs
+// keep it until their compose window closes, and the window must not wait for that. Launch tells
+// whether it started (Handed); how it ended reaches the ending callback later, from the event loop.
 class XdgEmailLauncher final : public MailLauncher {
 public:
+    using Ending = std::function<void(Outcome)>;
+
+    XdgEmailLauncher();
+    ~XdgEmailLauncher() override;
+    XdgEmailLauncher(const XdgEmailLauncher&) = delete;
+    XdgEmailLauncher& operator=(const XdgEmailLauncher&) = delete;
+
     [[nodiscard]] bool Available() const override;
     Outcome Launch(const QStringList& arguments) override;
+    // Called once for each launch when xdg-email ends, never after this launcher is gone.
+    void SetEnding(Ending ending) { *ending_ = std::move(ending); }
 
     // What xdg-email's exit code means.
     [[nodiscard]] static Outcome OutcomeOfExitCode(int exitCode);
+
+private:
+    std::shared_ptr<Ending> ending_;
 };
 
 } // namespace brevanto

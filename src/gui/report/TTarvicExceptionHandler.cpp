@@ -39,6 +39,11 @@ private:
     TfmExceptionDialog*& slot_;
 };
 
+QString CannotSendText() { return QStringLiteral("Отправка сообщений невозможна"); }
+QString NotHandedText() { return QStringLiteral("Не удалось отправить сообщение"); }
+// The mail program has the report; the member sends it from there.
+QString HandedText() { return QStringLiteral("Отчёт об ошибке открыт в вашей почтовой программе. Отправьте его оттуда."); }
+
 BrevantoApplication* Application()
 {
     return qobject_cast<BrevantoApplication*>(QCoreApplication::instance());
@@ -53,6 +58,13 @@ TTarvicExceptionHandler::TTarvicExceptionHandler(UiHost& ui, const QString& logF
 {
     if (!logFolder_.isEmpty())
         QDir(MailFolder()).removeRecursively();
+    // The mail program runs on its own; when it gives up, the member learns of it then.
+    xdgEmail_.SetEnding([this](MailLauncher::Outcome outcome) {
+        if (outcome == MailLauncher::Outcome::NoMailProgram)
+            ui_.ShowMessage(CannotSendText());
+        else if (outcome != MailLauncher::Outcome::Handed)
+            ui_.ShowMessage(NotHandedText());
+    });
 }
 
 TTarvicExceptionHandler::~TTarvicExceptionHandler()
@@ -178,7 +190,7 @@ bool TTarvicExceptionHandler::SendReport(const ReportDraft& draft, const QString
         Scrubbed(QStringLiteral(" ОПИСАНИЕ ПОЛЬЗОВАТЕЛЯ: \n") + description + QStringLiteral("\n\n") + draft.Report);
     TEmail mail(*mail_);
     if (!Options.testFlag(TExceptionHandlerOption::ehoSendMail) || EMail.isEmpty() || !mail.MapiAvail()) {
-        ui_.ShowMessage(QStringLiteral("Отправка сообщений невозможна"));
+        ui_.ShowMessage(CannotSendText());
         return false;
     }
     bool handedOver = false;
@@ -195,16 +207,16 @@ bool TTarvicExceptionHandler::SendReport(const ReportDraft& draft, const QString
             mail.Recipient = {address};
             result = mail.SendMail();
             if (result == TEmail::kNotSupported) {
-                ui_.ShowMessage(QStringLiteral("Отправка сообщений невозможна"));
+                ui_.ShowMessage(CannotSendText());
                 break;
             }
             if (result != TEmail::kSuccess)
-                ui_.ShowMessage(QStringLiteral("Не удалось отправить сообщение"));
+                ui_.ShowMessage(NotHandedText());
             else
                 handedOver = true;
         }
         if (result == TEmail::kSuccess)
-            ui_.ShowMessage(QStringLiteral("Ваше сообщение отправлено"));
+            ui_.ShowMessage(HandedText());
         if (mail.Logoff() != TEmail::kSuccess)
             ui_.ShowMessage(QStringLiteral("MAPI Logoff failed."));
     } catch (const std::exception&) {
