@@ -1,6 +1,7 @@
 #include "BoardWindowFixture.h"
 
 #include "core/app/AppInfo.h"
+#include "core/reports/CrashLog.h"
 #include "core/reports/ErrorText.h"
 #include "core/reports/MailLauncher.h"
 #include "core/store/Common.h"
@@ -26,6 +27,10 @@
 #include <functional>
 #include <optional>
 
+#include <stdexcept>
+#include <thread>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace brevanto;
@@ -85,6 +90,12 @@ int OpenReportDialogs()
     for (QWidget* top : QApplication::topLevelWidgets())
         count += qobject_cast<TfmExceptionDialog*>(top) && top->isVisible() ? 1 : 0;
     return count;
+}
+
+// An exception that leaves a thread's function: nothing catches it, not even the test framework.
+void ThrowNothingCatches()
+{
+    std::thread([] { throw std::runtime_error("the picture cache is broken"); }).join();
 }
 
 class ErrorReport : public BoardWindowTest {
@@ -314,6 +325,52 @@ TEST_F(ErrorReport, WithoutXdgEmailOnThePathSendingIsImpossible)
     Report(Error(QStringLiteral("unsendable")), {}, "BitBtn2");
     qputenv("PATH", path);
     EXPECT_EQ(ui.Texts(), std::vector<QString>{QStringLiteral("Отправка сообщений невозможна")});
+}
+
+// A crash of the last run left its record; the next start shows it in the report dialog once the
+// window is up, and the member can send it like any report. It is offered once.
+TEST_F(ErrorReport, TheNextStartOffersTheRecordOfACrash)
+{
+    const QString record = TTarvicExceptionHandler(ui, session.Folders().Logs, nullptr).CrashRecordPath();
+    ASSERT_FALSE(record.isEmpty());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!CrashLog::Install(QDir(session.Folders().Logs).filePath(QStringLiteral("crash.txt")), record))
+            _exit(3);
+        ThrowNothingCatches();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    OpenWith(true);
+    window->show();
+    QString shown;
+    QTimer::singleShot(0, window.get(), [&shown] {
+        TfmExceptionDialog* dialog = OpenReportDialog();
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->TecInfo()->toPlainText();
+        dialog->mDescr()->setPlainText(QStringLiteral("it closed while I read"));
+        dialog->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    });
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(shown.contains(QStringLiteral("Message= the uncaught exception: the picture cache is broken")))
+        << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("BuildId= ")));
+    ASSERT_EQ(mail.launches.size(), 2U);
+    const QString body = MailField(mail.launches[0], QStringLiteral("body"));
+    EXPECT_TRUE(body.startsWith(QStringLiteral(" ОПИСАНИЕ ПОЛЬЗОВАТЕЛЯ: \nit closed while I read\n\n ИНФОРМАЦИЯ ОБ ОШИБКЕ: ")));
+    EXPECT_TRUE(body.contains(QStringLiteral("the picture cache is broken")));
+    EXPECT_FALSE(QFileInfo::exists(record));
+
+    window.reset();
+    mail = RecordingLauncher{};
+    OpenWith(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OpenReportDialogs(), 0);
+    EXPECT_TRUE(mail.launches.empty());
 }
 
 TEST_F(ErrorReport, NoPasswordOfTheSettingsReachesTheReport)

@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTimer>
+
+#include <optional>
 
 namespace brevanto {
 namespace {
@@ -89,9 +92,19 @@ void TTarvicExceptionHandler::SetActive(bool active)
     if (BrevantoApplication* app = Application())
         app->SetErrorHandler(active ? this : nullptr);
     if (active)
-        CrashLog::Install(LogPath());
+        CrashLog::Install(LogPath(), CrashRecordPath());
     else
         CrashLog::Uninstall();
+    // A crash of the last run is offered once the event loop runs, over the shown window.
+    if (active && !crashOffered_) {
+        crashOffered_ = true;
+        QTimer::singleShot(0, &queue_, [this] { OfferLastCrash(); });
+    }
+}
+
+QString TTarvicExceptionHandler::CrashRecordPath() const
+{
+    return logFolder_.isEmpty() ? QString() : QDir(logFolder_).filePath(QStringLiteral("_crash_record.txt"));
 }
 
 void TTarvicExceptionHandler::SetMailLauncher(MailLauncher* launcher)
@@ -169,11 +182,26 @@ void TTarvicExceptionHandler::BuildAndShowReport(const std::exception& error)
         draft.ScreenShot = TakeScreenShot();
     draft.Report = Scrubbed(Report(error).join(u'\n'));
 
+    if (Options.testFlag(TExceptionHandlerOption::ehoFileLogging))
+        AppendErrorLog(LogPath(), draft.Report.split(u'\n'));
+    ShowReport(draft);
+}
+
+void TTarvicExceptionHandler::OfferLastCrash()
+{
+    if (dialog_)
+        return;
+    const std::optional<QString> record = CrashLog::TakeRecord(CrashRecordPath());
+    if (!record)
+        return;
+    ShowReport(ReportDraft{Scrubbed(*record), {}});
+}
+
+void TTarvicExceptionHandler::ShowReport(const ReportDraft& draft)
+{
     TfmExceptionDialog dialog(QApplication::activeWindow());
     const DialogSlot open(dialog_, &dialog);
     dialog.TecInfo()->setPlainText(draft.Report);
-    if (Options.testFlag(TExceptionHandlerOption::ehoFileLogging))
-        AppendErrorLog(LogPath(), draft.Report.split(u'\n'));
     dialog.mDescr()->clear();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int result = dialog.exec();

@@ -4,6 +4,7 @@
 #include "gui/shared/ApplicationErrorHandler.h"
 
 #include <QFlags>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -32,9 +33,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TExceptionHandlerOptions)
 // program's windows, the call history where the error was raised, the machine, a picture of the
 // windows. The report goes to the error log in the log folder, into the report dialog, and on
 // the member's request to the makers through the desktop's mail program. While active it is the
-// application's error handler and writes the history of a crash by signal to the log. A second
-// error while the dialog is open is logged without a second dialog. No report carries a password
-// of the settings.
+// application's error handler and writes the record of a crash (a signal or an exception nothing
+// caught) to the log; the next start offers that record in the dialog. A second error while the
+// dialog is open is logged without a second dialog. No report carries a password of the settings.
 class TTarvicExceptionHandler final : public ApplicationErrorHandler {
 public:
     // logFolder: where the log and the files handed to the mail program lie. settings: the
@@ -65,7 +66,13 @@ public:
     // An unexpected error: the report, or the ordinary error box while inactive.
     void HandleApplicationError(const std::exception& error) override;
 
+    // Shows the record a crash of the last run left and offers to send it; nothing when there is
+    // none. The first activation queues it for the event loop.
+    void OfferLastCrash();
+
     [[nodiscard]] QString LogPath() const;
+    // Where a crash leaves its record for the next start.
+    [[nodiscard]] QString CrashRecordPath() const;
     // The folder of the files handed to the mail program; emptied when the handler is made,
     // since the mail program reads them after the hand-off.
     [[nodiscard]] QString MailFolder() const;
@@ -81,6 +88,8 @@ private:
     };
 
     void BuildAndShowReport(const std::exception& error);
+    // The report dialog over the draft; the draft goes to the mail program when the member asks.
+    void ShowReport(const ReportDraft& draft);
     [[nodiscard]] QStringList Report(const std::exception& error) const;
     [[nodiscard]] QString Scrubbed(const QString& text) const;
     [[nodiscard]] QString TakeScreenShot() const;
@@ -94,7 +103,10 @@ private:
     XdgEmailLauncher xdgEmail_;
     MailLauncher* mail_ = &xdgEmail_;
     bool active_ = false;
+    bool crashOffered_ = false;
     TfmExceptionDialog* dialog_ = nullptr;
+    // Context of the queued offer: it goes with the handler.
+    QObject queue_;
 };
 
 } // namespace brevanto
