@@ -1,4 +1,5 @@
 #include "core/board/RichDocument.h"
+#include "core/store/DraftCheck.h"
 #include "gui/shared/MarkupPictureImages.h"
 #include "gui/shared/MarkupStyleSet.h"
 #include "gui/shared/MarkupTextDocument.h"
@@ -467,6 +468,28 @@ TEST_F(ComposerWindow, ARefusedOkKeepsTheWindowOpenAndSaysWhy)
     Widget<QPushButton>("bbOk")->click();
     EXPECT_EQ(window_->result(), QDialog::Accepted);
     EXPECT_EQ(accepted_.size(), 2u);
+}
+
+TEST_F(ComposerWindow, TheRefusalNamesAnInvisibleCharacterWhereTheMemberTypedIt)
+{
+    ComposeRequest request;
+    request.Subject = QStringLiteral("Тема");
+    request.Accept = [](const QString& subject, const QString& text) {
+        return DraftRefusal(QStringLiteral("demo"), subject, text);
+    };
+    Open(std::move(request));
+    Editor()->setFocus();
+    TypeHere(QStringLiteral("первая"));
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QTest::keyClick(Editor(), Qt::Key_B, Qt::ControlModifier);
+    TypeHere(QStringLiteral("вт") + QChar(0x200B) + QStringLiteral("орая"));
+    QTest::keyClick(Editor(), Qt::Key_Return, Qt::ControlModifier);
+
+    EXPECT_TRUE(window_->isVisible());
+    const QLabel* problem = Widget<QLabel>("laProblem");
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_TRUE(problem->text().endsWith(QStringLiteral("в тексте: U+200B, строка 2, символ 3")))
+        << problem->text().toStdString();
 }
 
 TEST_F(ComposerWindow, PasteIntoTheSubjectKeepsItOneLineAndWithinTheLimit)

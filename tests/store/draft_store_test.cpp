@@ -78,6 +78,7 @@ TEST_F(StoreTest, UpdateChangesSubjectTextAndDateOfTheOneMessage)
 TEST(DraftCheck, NamesTheCharactersTheForumCannotTakeAndWhereTheyStand)
 {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString kHead = QStringLiteral("Символы, которых нет в кодировке форума (замените или удалите их):\n");
     const struct {
         const char* name;
         QString author;
@@ -88,14 +89,21 @@ TEST(DraftCheck, NamesTheCharactersTheForumCannotTakeAndWhereTheyStand)
         {"Cyrillic, euro and quotes pass", QStringLiteral("demo"), QStringLiteral("Цена «5 €»"),
          QStringLiteral("№ 1 — ок"), QString()},
         {"sharp s in the subject", QStringLiteral("demo"), QStringLiteral("Strasse ẞ"), QStringLiteral("текст"),
-         QStringLiteral("Символы, которых нет в кодировке форума, — в теме: ẞ. Замените или удалите их.")},
+         kHead + QStringLiteral("в теме: U+1E9E «ẞ», символ 9")},
         {"emoji in the text", QStringLiteral("demo"), QStringLiteral("Тема"), QStringLiteral("привет ") + emoji,
-         QStringLiteral("Символы, которых нет в кодировке форума, — в тексте: ") + emoji
-             + QStringLiteral(". Замените или удалите их.")},
-        {"both fields, each character once", QStringLiteral("demo"), QStringLiteral("ẞẞ"),
+         kHead + QStringLiteral("в тексте: U+1F600 «") + emoji + QStringLiteral("», строка 1, символ 8")},
+        {"both fields, each character once with its count", QStringLiteral("demo"), QStringLiteral("ẞẞ"),
          QStringLiteral("a") + emoji + QStringLiteral("ẞ"),
-         QStringLiteral("Символы, которых нет в кодировке форума, — в теме: ẞ; в тексте: ") + emoji
-             + QStringLiteral(" ẞ. Замените или удалите их.")},
+         kHead + QStringLiteral("в теме: U+1E9E «ẞ», символ 1 (всего 2)\nв тексте: U+1F600 «") + emoji
+             + QStringLiteral("», строка 1, символ 2\nв тексте: U+1E9E «ẞ», строка 1, символ 3")},
+        {"invisible and look-alike characters by number only, counted without the font tags",
+         QStringLiteral("demo"), QStringLiteral("ab\u2011c"),
+         QStringLiteral("первая\r\n<B>вторая</B>\r\nтр<I>ет\u200Bья</I> e\u0301"),
+         kHead
+             + QStringLiteral("в теме: U+2011 «\u2011», символ 3\nв тексте: U+200B, строка 3, символ 5\n"
+                              "в тексте: U+0301, строка 3, символ 10")},
+        {"a no-break space is in the forum's code page", QStringLiteral("demo"), QStringLiteral("a\u00A0b"),
+         QStringLiteral("c\u00A0d"), QString()},
         {"login longer than its column", QString(51, QLatin1Char('x')), QStringLiteral("Тема"), QString(),
          QStringLiteral("Имя участника длиннее 50 символов: исправьте его в настройках.")},
         {"login of exactly the column", QString(50, QLatin1Char('x')), QStringLiteral("Тема"), QString(), QString()},

@@ -189,10 +189,12 @@ TEST_F(DraftsTest, WhatCannotBeSentKeepsTheComposerOpenWithTheReasonAndNothingIs
         QString refusal;
     } cases[] = {
         {"sharp s in the subject", QStringLiteral("demo"), QStringLiteral("Strasse ẞ"), QStringLiteral("т"),
-         QStringLiteral("Символы, которых нет в кодировке форума, — в теме: ẞ. Замените или удалите их.")},
+         QStringLiteral("Символы, которых нет в кодировке форума (замените или удалите их):\n"
+                        "в теме: U+1E9E «ẞ», символ 9")},
         {"emoji in the text", QStringLiteral("demo"), QStringLiteral("Тема"), QStringLiteral("смайл ") + emoji,
-         QStringLiteral("Символы, которых нет в кодировке форума, — в тексте: ") + emoji
-             + QStringLiteral(". Замените или удалите их.")},
+         QStringLiteral("Символы, которых нет в кодировке форума (замените или удалите их):\n"
+                        "в тексте: U+1F600 «")
+             + emoji + QStringLiteral("», строка 1, символ 7")},
         {"login longer than the author column", QString(51, QLatin1Char('w')), QStringLiteral("Тема"), QString(),
          QStringLiteral("Имя участника длиннее 50 символов: исправьте его в настройках.")},
     };

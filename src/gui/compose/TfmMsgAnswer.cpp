@@ -150,6 +150,8 @@ void TfmMsgAnswer::CreateWidgets()
     laText->setBuddy(rveText_);
 
     laProblem_ = ProblemLabel(this);
+    // A refusal names characters the member typed: never read as markup.
+    laProblem_->setTextFormat(Qt::PlainText);
 
     bbOk_ = new QPushButton(QStringLiteral("ОК"), this);
     bbOk_->setObjectName(QStringLiteral("bbOk"));
