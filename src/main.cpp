@@ -1,3 +1,4 @@
+#include "core/app/ClientCommandLine.h"
 #include "core/app/SingleInstanceGuard.h"
 #include "core/session/ClientFolders.h"
 #include "core/session/Session.h"
@@ -20,6 +21,9 @@ Q_LOGGING_CATEGORY(lcStart, "brevanto.start", QtWarningMsg)
 
 int main(int argc, char** argv)
 {
+    // Help, the version, a mistyped option or no display end here, before any file is touched.
+    if (const std::optional<int> status = AnswerClientCommandLine(argc, argv))
+        return *status;
     Q_INIT_RESOURCE(resources);
     BrevantoApplication app(argc, argv);
     GuiUiHost ui;
