@@ -11,6 +11,7 @@
 #include "core/work/Activity.h"
 #include "core/work/BusyCursorScope.h"
 #include "gui/app/BoardView.h"
+#include "gui/app/FirstStartNotice.h"
 #include "gui/app/TfmAbout.h"
 #include "gui/app/TfmSettings.h"
 #include "gui/board/TrayController.h"
@@ -148,6 +149,7 @@ void TfmMain::CreateWidgets()
         if (board_)
             board_->BoardTabChanged(pcBoard_->widget(index) == tsBoard_);
     });
+    layout->addWidget(new FirstStartNotice(cdm_, settings_, aApplicationSettings_, central));
     layout->addWidget(pcBoard_, 1);
 
     auto* boardLayout = new QVBoxLayout(tsBoard_);
@@ -277,6 +279,9 @@ void TfmMain::FormClose()
     if (closed_ || !startUpSucceeded_)
         return;
     closed_ = true;
+    // The composer open over the window (the tray's exit, SIGTERM) keeps what it holds while the
+    // database is still open.
+    ui_.EndOpenComposer();
     // A hidden window closing is not the last window closing: a stop ends the loop itself (once
     // this close has run to its end, even when writing the settings fails).
     if (stopRequested_)
