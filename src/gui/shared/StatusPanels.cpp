@@ -32,7 +32,8 @@ void StatusPanels::SetPanelText(int panel, const QString& text)
     QLabel* label = panels_.at(static_cast<size_t>(panel));
     label->setText(text);
     const QMargins frame = label->contentsMargins();
-    const int needed = label->fontMetrics().horizontalAdvance(text) + frame.left() + frame.right()
+    // A blank's width to spare, so that the text does not run up against the panel's edge.
+    const int needed = label->fontMetrics().horizontalAdvance(text + u' ') + frame.left() + frame.right()
         + 2 * label->frameWidth() + 2 * label->margin();
     int& widest = textWidths_.at(static_cast<size_t>(panel));
     if (needed > widest) {
