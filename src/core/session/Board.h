@@ -69,7 +69,6 @@ public:
     // that hold what they find; from the search results or a single theme it returns to the
     // first page of the board.
     void RunSearch();
-    [[nodiscard]] const SearchMemory& SearchMemo() const { return searchMemory_; }
 
     // Marks every message of the current message's theme read, then builds the page again.
     void MarkThemeRead();

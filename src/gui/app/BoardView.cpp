@@ -12,6 +12,7 @@
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 #include "core/ui/UiHost.h"
+#include "gui/app/BoardCommandBars.h"
 #include "gui/board/BoardNavigator.h"
 #include "gui/board/BoardTreeView.h"
 #include "gui/board/DraftCommands.h"
@@ -30,10 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QProgressBar>
-#include <QToolBar>
 
 #include <algorithm>
 
@@ -59,8 +57,8 @@ BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* p
     QMainWindow* window = surfaces.Window;
     actions_ = new BoardActions(window);
     auto* news = new NewsCommand(board_, window);
-    CreateToolbars(window, news->aNetworkLoadNews());
-    CreateMenus(window, news->aNetworkLoadNews());
+    lePageNumber_ = AddBoardToolbars(*window, *actions_, news->aNetworkLoadNews());
+    AddBoardMenus(*window, *actions_, news->aNetworkLoadNews());
     tree_ = new BoardTreeView(surfaces.tvBoard, board_.Model(), board_.Selection(), settings, session.Activity(),
                               *actions_, this);
     pane_ = new MessagePane(board_.Store(), settings, *surfaces.Styles, board_.Selection(), surfaces.laSubj,
@@ -205,70 +203,6 @@ void BoardView::SetTrayAnimation(bool on)
 void BoardView::FocusBoard()
 {
     tree_->Focus();
-}
-
-void BoardView::CreateToolbars(QMainWindow* window, QAction* loadNews)
-{
-    QToolBar* network = window->addToolBar(QStringLiteral("Сеть"));
-    network->setObjectName(QStringLiteral("tbNetwork"));
-    network->setIconSize(QSize(16, 16));
-    network->addAction(actions_->aNetworkRefreshMessages);
-    network->addAction(actions_->aNetworkMarkReaded);
-    network->addAction(loadNews);
-
-    QToolBar* message = window->addToolBar(QStringLiteral("Сообщения"));
-    message->setObjectName(QStringLiteral("tbMessage"));
-    message->setIconSize(QSize(16, 16));
-    message->addAction(actions_->aMessageReply);
-    message->addAction(actions_->aMessageAddTheme);
-    message->widgetForAction(actions_->aMessageReply)->setObjectName(QStringLiteral("tbMessageReply"));
-    message->widgetForAction(actions_->aMessageAddTheme)->setObjectName(QStringLiteral("tbMessageAddTheme"));
-
-    QToolBar* navigation = window->addToolBar(QStringLiteral("Навигация"));
-    navigation->setObjectName(QStringLiteral("tbNavigation"));
-    navigation->setIconSize(QSize(16, 16));
-    navigation->addAction(actions_->aNavigationPrevUnread);
-    navigation->addAction(actions_->aNavigationNextUnread);
-    navigation->addAction(actions_->aNavigationNextPage);
-    navigation->addAction(actions_->aNavigationPreviousPage);
-    navigation->addAction(actions_->aJumpToDate);
-    navigation->addAction(actions_->aSearch);
-    navigation->widgetForAction(actions_->aSearch)->setObjectName(QStringLiteral("tbSearch"));
-    navigation->addSeparator();
-    auto* caption = new QLabel(QStringLiteral("Страница "), navigation);
-    lePageNumber_ = new QLineEdit(QStringLiteral("1"), navigation);
-    lePageNumber_->setObjectName(QStringLiteral("lePageNumber"));
-    lePageNumber_->setFixedWidth(60);
-    caption->setBuddy(lePageNumber_);
-    navigation->addWidget(caption);
-    navigation->addWidget(lePageNumber_);
-}
-
-void BoardView::CreateMenus(QMainWindow* window, QAction* loadNews)
-{
-    QMenu* messages = window->menuBar()->addMenu(QStringLiteral("Сообщения"));
-    messages->addAction(actions_->aNetworkRefreshMessages);
-    messages->addAction(actions_->aNetworkMarkReaded);
-    messages->addAction(loadNews);
-    messages->addSeparator();
-    messages->addAction(actions_->aMessageAddTheme);
-    messages->addAction(actions_->aMessageReply);
-    messages->addAction(actions_->aMessageEdit);
-    messages->addAction(actions_->aMessageDelete);
-    messages->addSeparator();
-    messages->addAction(actions_->aMessageCopy);
-    messages->addAction(actions_->aMarkThemeAsRead);
-    messages->addAction(actions_->aNotInterestedTheme);
-    messages->addAction(actions_->aSearch);
-
-    QMenu* navigation = window->menuBar()->addMenu(QStringLiteral("Навигация"));
-    navigation->addAction(actions_->aNavigationNextUnread);
-    navigation->addAction(actions_->aNavigationPrevUnread);
-    navigation->addAction(actions_->aJumpToDate);
-    navigation->addSeparator();
-    navigation->addAction(actions_->aMessageExpand);
-    navigation->addAction(actions_->aMessageCollapse);
-    navigation->addAction(actions_->aMessageExpandTheme);
 }
 
 } // namespace brevanto

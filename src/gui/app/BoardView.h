@@ -5,7 +5,6 @@
 #include <QObject>
 #include <functional>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -87,8 +86,6 @@ public:
     [[nodiscard]] BookmarksTab& Bookmarks() { return *bookmarks_; }
 
 private:
-    void CreateToolbars(QMainWindow* window, QAction* loadNews);
-    void CreateMenus(QMainWindow* window, QAction* loadNews);
     void ConnectPage(StatusPanels* status);
     void ConnectSync(const BoardSurfaces& surfaces);
 

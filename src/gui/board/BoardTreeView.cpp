@@ -145,11 +145,6 @@ void BoardTreeView::FinishBuild(const PagePick& pick)
         RevealCurrent();
 }
 
-bool BoardTreeView::HasLines() const
-{
-    return tvBoard_->topLevelItemCount() > 0;
-}
-
 namespace {
 
 // The lines of one page line and its replies, made outside the tree. The walk keeps its own

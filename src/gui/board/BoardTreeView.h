@@ -29,16 +29,10 @@ public:
 
     // While the page is rebuilt nothing is current and the tree's moves are not published.
     void BeginBuild();
-    // Ends the rebuild and publishes the current line (or its absence) to the selection.
-    void EndBuild();
-    // Makes the picked line of the page just built current, then ends the rebuild.
+    // Makes the picked line of the page just built current, then ends the rebuild and publishes
+    // the current line (or its absence) to the selection.
     void FinishBuild(const PagePick& pick);
-    [[nodiscard]] bool HasLines() const;
-    // Makes the message's line current (none when it is not on the page), or the first line.
-    void SelectLine(int id);
-    void SelectFirstLine();
-    // Brings the current line into view and the focus to the tree when the window is active.
-    void RevealCurrent();
+    // The focus to the tree when the window is active.
     void Focus();
 
     // Navigation over the lines as they are shown.
@@ -67,6 +61,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void EndBuild();
+    // Makes the message's line current (none when it is not on the page), or the first line.
+    void SelectLine(int id);
+    void SelectFirstLine();
+    // Brings the current line into view and the focus to the tree when the window is active.
+    void RevealCurrent();
     void Configure();
     void BuildMenu(BoardActions& actions);
     void Render();
