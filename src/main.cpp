@@ -1,5 +1,6 @@
 #include "core/app/ClientCommandLine.h"
 #include "core/app/SingleInstanceGuard.h"
+#include "core/session/Board.h"
 #include "core/session/ClientFolders.h"
 #include "core/session/Session.h"
 #include "core/session/SyncBoardRelay.h"
@@ -10,6 +11,7 @@
 #include "gui/shared/BrevantoApplication.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 using namespace brevanto;
 
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
     ui.SetOwner(&fmMain);
     fmMain.show();
     qCInfo(lcStart, "main window shown");
+    // What the composer held when the program last ended without storing it is offered back.
+    QTimer::singleShot(0, &fmMain, [&session] { session.Board().Writing().OfferRecovered(); });
     const int result = app.exec();
     ui.SetOwner(nullptr);
     board.Bind(nullptr);

@@ -5,6 +5,7 @@
 #include "gui/shared/MarkupTextDocument.h"
 #include "gui/compose/ComposerEditor.h"
 #include "gui/compose/TfmMsgAnswer.h"
+#include "ScriptedUiHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +43,7 @@ protected:
                 return refusal_;
             };
         }
-        window_ = std::make_unique<TfmMsgAnswer>(std::move(request));
+        window_ = std::make_unique<TfmMsgAnswer>(std::move(request), ui_);
         Show();
         return *window_;
     }
@@ -134,6 +135,7 @@ protected:
     void Caret(int at) { Select(at, at); }
 
     MarkupStyleSet styles_{10};
+    test::ScriptedUiHost ui_;
     std::unique_ptr<TfmMsgAnswer> window_;
     std::vector<std::pair<QString, QString>> accepted_;
     QString refusal_;
@@ -336,6 +338,7 @@ TEST_F(ComposerWindow, CtrlEnterConfirmsWithoutALineBreakAndEscCancels)
     Open(1, QStringLiteral("Тема"));
     Editor()->setFocus();
     TypeHere(QStringLiteral("текст"));
+    ui_.QueueAnswer(UiHost::Button::Yes);
     Key(Editor(), Qt::Key_Escape);
     EXPECT_EQ(window_->result(), QDialog::Rejected);
     EXPECT_FALSE(window_->isVisible());
@@ -450,6 +453,100 @@ TEST_F(ComposerWindow, ASubjectSplitOnOpeningRunsIntoTheLoadedTextWithTheFocusTh
 
     Open(4, QStringLiteral("короткая"), true);
     EXPECT_EQ(Focus(), Subject()) << "a subject that fits keeps the focus";
+}
+
+TEST_F(ComposerWindow, CancellingChangedContentAsksFirstByEveryWayOut)
+{
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Esc", [this] { QTest::keyClick(Editor(), Qt::Key_Escape); }},
+        {"Отмена", [this] { QTest::mouseClick(Widget<QPushButton>("bbCancel"), Qt::LeftButton); }},
+        {"the window's close button", [this] { window_->close(); }},
+    };
+    const struct {
+        const char* name;
+        bool changeSubject;
+        bool changeText;
+        std::optional<UiHost::Button> answer; // nullopt: no question expected
+        bool closed;
+    } cases[] = {
+        {"nothing changed closes at once", false, false, std::nullopt, true},
+        {"a changed text, the member keeps it", false, true, UiHost::Button::No, false},
+        {"a changed text, the member discards it", false, true, UiHost::Button::Yes, true},
+        {"a changed subject, the member keeps it", true, false, UiHost::Button::No, false},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            ui_.ClearBoxes();
+            ComposeRequest request;
+            request.SourceId = 3;
+            request.Subject = QStringLiteral("Тема");
+            request.Text = QStringLiteral("было");
+            Open(std::move(request));
+            if (c.changeSubject)
+                TypeHere(QStringLiteral("Другая"));
+            Editor()->setFocus();
+            if (c.changeText)
+                TypeHere(QStringLiteral("стало"));
+            if (c.answer)
+                ui_.QueueAnswer(*c.answer);
+            way.leave();
+
+            ASSERT_EQ(ui_.Boxes().size(), c.answer ? 1u : 0u);
+            if (c.answer) {
+                EXPECT_EQ(ui_.Boxes().front().kind, UiHost::BoxKind::Question);
+                EXPECT_EQ(ui_.Boxes().front().buttons, UiHost::Buttons::YesNo);
+                EXPECT_EQ(ui_.Boxes().front().defaultButton, UiHost::Button::No) << "keeping is the default";
+            }
+            EXPECT_EQ(window_->isVisible(), !c.closed);
+            EXPECT_TRUE(accepted_.empty());
+        }
+    }
+}
+
+TEST_F(ComposerWindow, AtAStopChangedContentIsOfferedToAcceptAndEveryChangeIsHeld)
+{
+    std::vector<std::pair<QString, QString>> held;
+    int stopped = 0;
+    const auto request = [&](const QString& text) {
+        ComposeRequest r;
+        r.SourceId = 3;
+        r.Subject = QStringLiteral("Тема");
+        r.Text = text;
+        r.Hold = [&held](const QString& s, const QString& t) { held.emplace_back(s, t); };
+        r.Stopped = [&stopped] { ++stopped; };
+        return r;
+    };
+    Open(request(QStringLiteral("было")));
+    EXPECT_TRUE(held.empty()) << "what it opened with is stored already";
+    Editor()->setFocus();
+    Editor()->moveCursor(QTextCursor::End);
+    TypeHere(QStringLiteral("!"));
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.back(), std::make_pair(QStringLiteral("Тема"), QStringLiteral("было!")));
+
+    window_->KeepAtStop();
+    EXPECT_EQ(accepted_, (std::vector<std::pair<QString, QString>>{{QStringLiteral("Тема"), QStringLiteral("было!")}}));
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(window_->Finished());
+    EXPECT_TRUE(ui_.Boxes().empty()) << "a stop asks nothing";
+
+    accepted_.clear();
+    Open(request(QStringLiteral("было")));
+    window_->KeepAtStop();
+    EXPECT_TRUE(accepted_.empty()) << "nothing changed: nothing to store";
+    EXPECT_EQ(stopped, 2);
+
+    ComposeRequest reopened = request(QStringLiteral("вернулось"));
+    reopened.Unsaved = true;
+    Open(std::move(reopened));
+    Key(Editor(), Qt::Key_Escape);
+    EXPECT_EQ(ui_.Boxes().size(), 1u) << "content brought back after a stop is asked about unchanged";
+    EXPECT_TRUE(window_->isVisible());
 }
 
 TEST_F(ComposerWindow, ARefusedOkKeepsTheWindowOpenAndSaysWhy)

@@ -93,7 +93,16 @@ bool ScriptedUiHost::ComposeMessage(const ComposeRequest& request)
         if (!next)
             return false;
         const QString subject = next->Subject.isEmpty() ? QStringLiteral(" ") : next->Subject;
+        if (request.Hold)
+            request.Hold(next->Subject, next->Text);
         const QString refusal = request.Accept(subject, next->Text);
+        if (next->Stop) {
+            if (!refusal.isEmpty())
+                compositions_.back().Refusals.push_back(refusal);
+            if (request.Stopped)
+                request.Stopped();
+            return false;
+        }
         if (refusal.isEmpty()) {
             compositions_.back().Confirmed = true;
             return true;

@@ -29,6 +29,8 @@ public:
     struct Composed final {
         QString Subject;
         QString Text;
+        // The program stops with this written, instead of the member pressing OK.
+        bool Stop = false;
     };
     // One opening of the composer: what it was opened with and the refusals its OKs met.
     struct Composition final {
@@ -70,8 +72,10 @@ public:
     std::optional<QDate> AskDate(const QString& caption, const QString& prompt, const QDate& initial) override;
     void SetBusyCursor(bool busy) override;
     void ProcessEvents(bool excludeUserInput) override;
-    // Takes the queued compositions in turn: each OK goes to the request's Accept, and a refused
-    // one is followed by the next queued composition, as a member correcting the text would.
+    // Takes the queued compositions in turn: each is handed to the request's Hold as the window
+    // does while it is written, each OK goes to the request's Accept, and a refused one is
+    // followed by the next queued composition, as a member correcting the text would. A
+    // composition marked Stop is offered to Accept as a program stop does, then Stopped is told.
     // Cancels when the queue runs out or holds nullopt.
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;

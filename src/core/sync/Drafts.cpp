@@ -1,5 +1,6 @@
 #include "core/sync/Drafts.h"
 
+#include "core/app/AppInfo.h"
 #include "core/errors/Error.h"
 #include "core/settings/ClientSettings.h"
 #include "core/store/CommonDataModule.h"
@@ -59,6 +60,37 @@ QString Drafts::Refusal(const QString& subject, const QString& text) const
     return DraftRefusal(settings_.Login, subject, text);
 }
 
+RecoveryFile Drafts::Recovery() const
+{
+    return RecoveryFile(settings_.DBPath);
+}
+
+bool Drafts::Compose(ComposeRequest& request, DraftResult& result)
+{
+    bool stopped = false;
+    bool kept = false;
+    const auto accept = request.Accept;
+    request.Accept = [&accept, &kept](const QString& subject, const QString& text) {
+        QString refusal = accept(subject, text);
+        kept = refusal.isEmpty();
+        return refusal;
+    };
+    request.Hold = [this, kind = request.Kind, source = request.SourceId](const QString& subject,
+                                                                          const QString& text) {
+        Recovery().Keep({kind, source, subject, text});
+    };
+    request.Stopped = [&stopped] { stopped = true; };
+    const bool confirmed = composer_.ComposeMessage(request);
+    if (stopped) {
+        result.Outcome = DraftOutcome::Stopped;
+        if (kept)
+            Recovery().Remove();
+        return false;
+    }
+    Recovery().Remove();
+    return confirmed;
+}
+
 template <class Step>
 QString Drafts::StoreAndCommit(Step step)
 {
@@ -66,7 +98,7 @@ QString Drafts::StoreAndCommit(Step step)
     return failure ? NotStoredText(*failure) : QString();
 }
 
-DraftResult Drafts::ReplyToMessage(int selectedId)
+DraftResult Drafts::ReplyToMessage(int selectedId, const std::optional<HeldComposition>& reopened)
 {
     if (RefreshRunning())
         return {DraftOutcome::RefreshRunning};
@@ -81,8 +113,11 @@ DraftResult Drafts::ReplyToMessage(int selectedId)
     {
         const ActivityScope composing(activity_, Activity::Composing, Restore::Previous);
         ComposeRequest request;
+        request.Kind = ComposeKind::Reply;
         request.SourceId = selectedId;
-        request.Subject = source->Subj;
+        request.Subject = reopened ? reopened->Subject : source->Subj;
+        request.Text = reopened ? reopened->Text : QString();
+        request.Unsaved = reopened.has_value();
         request.Hyphenation = settings_.Hyphenation;
         request.SourceText = [this, selectedId]() -> std::optional<QString> {
             const std::optional<StoredMessage> message = store_.Read(selectedId);
@@ -101,7 +136,7 @@ DraftResult Drafts::ReplyToMessage(int selectedId)
                                                QDateTime::currentDateTime(), subject, text);
             });
         };
-        if (!composer_.ComposeMessage(request))
+        if (!Compose(request, result))
             return result;
         result.Outcome = DraftOutcome::Stored;
         if (settings_.Online)
@@ -111,7 +146,7 @@ DraftResult Drafts::ReplyToMessage(int selectedId)
     return result;
 }
 
-DraftResult Drafts::AddTheme()
+DraftResult Drafts::AddTheme(const std::optional<HeldComposition>& reopened)
 {
     if (RefreshRunning())
         return {DraftOutcome::RefreshRunning};
@@ -121,6 +156,12 @@ DraftResult Drafts::AddTheme()
     DraftResult result{DraftOutcome::Cancelled};
     const ActivityScope composing(activity_, Activity::Composing, Restore::Idle);
     ComposeRequest request;
+    request.Kind = ComposeKind::NewTheme;
+    if (reopened) {
+        request.Subject = reopened->Subject;
+        request.Text = reopened->Text;
+        request.Unsaved = true;
+    }
     request.Hyphenation = settings_.Hyphenation;
     request.Accept = [&](const QString& subject, const QString& text) {
         if (QString refusal = Refusal(subject, text); !refusal.isEmpty())
@@ -129,7 +170,7 @@ DraftResult Drafts::AddTheme()
             result.Id = store_.InsertTheme(settings_.Login, QDateTime::currentDateTime(), subject, text);
         });
     };
-    if (!composer_.ComposeMessage(request))
+    if (!Compose(request, result))
         return result;
     result.Outcome = DraftOutcome::Stored;
     if (settings_.Online)
@@ -138,7 +179,7 @@ DraftResult Drafts::AddTheme()
     return result;
 }
 
-DraftResult Drafts::EditUnsentMessage(int id)
+DraftResult Drafts::EditUnsentMessage(int id, const std::optional<HeldComposition>& reopened)
 {
     if (RefreshRunning())
         return {DraftOutcome::RefreshRunning};
@@ -157,9 +198,11 @@ DraftResult Drafts::EditUnsentMessage(int id)
     {
         const ActivityScope composing(activity_, Activity::Composing, Restore::Idle);
         ComposeRequest request;
+        request.Kind = ComposeKind::Edit;
         request.SourceId = id;
-        request.Subject = message->Subj;
-        request.Text = message->Text;
+        request.Subject = reopened ? reopened->Subject : message->Subj;
+        request.Text = reopened ? reopened->Text : message->Text;
+        request.Unsaved = reopened.has_value();
         request.Hyphenation = settings_.Hyphenation;
         request.SourceText = [this, id]() -> std::optional<QString> {
             const std::optional<StoredMessage> stored = store_.Read(id);
@@ -179,14 +222,42 @@ DraftResult Drafts::EditUnsentMessage(int id)
                 return kAnswerLost + QStringLiteral(" Скопируйте текст, если он нужен, и нажмите «Отмена».");
             return StoreAndCommit([&] { store_.Update(id, subject, text, QDateTime::currentDateTime()); });
         };
-        if (composer_.ComposeMessage(request)) {
+        if (Compose(request, result)) {
             result.Outcome = DraftOutcome::Stored;
             if (settings_.Online)
                 engine_.RefreshMessages();
         }
     }
+    // The program is ending: the page is not built again.
+    if (result.Outcome == DraftOutcome::Stopped)
+        return result;
     board_.BuildPage(0);
     return result;
+}
+
+DraftResult Drafts::OfferRecovered()
+{
+    RecoveryFile recovery = Recovery();
+    const std::optional<HeldComposition> held = recovery.Read();
+    if (!held || activity_.Current() != Activity::Idle || RefreshRunning())
+        return {DraftOutcome::NotAllowed};
+    const QString question
+        = QStringLiteral("Когда программа завершилась в прошлый раз, в окне сообщения оставался несохранённый "
+                         "текст (тема «%1»).\n\nОткрыть его снова? Если ответить «Нет», он будет удалён.")
+              .arg(held->Subject.trimmed());
+    if (prompts_.MessageBox(Prompts::BoxKind::Question, ApplicationTitle(), question, Prompts::Buttons::YesNo,
+                            Prompts::Button::Yes)
+        != Prompts::Button::Yes) {
+        recovery.Remove();
+        return {DraftOutcome::Cancelled};
+    }
+    // For the same command while its message is still there; otherwise nothing is lost as a new theme.
+    const std::optional<StoredMessage> source = held->SourceId != 0 ? store_.Read(held->SourceId) : std::nullopt;
+    if (held->Kind == ComposeKind::Reply && source)
+        return ReplyToMessage(held->SourceId, held);
+    if (held->Kind == ComposeKind::Edit && source && source->IsAnswer && !UnansweredPosts(cdm_).Find(held->SourceId))
+        return EditUnsentMessage(held->SourceId, held);
+    return AddTheme(held);
 }
 
 DraftResult Drafts::DeleteUnsentMessage(int id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/DraftStore.h"
+#include "core/sync/ComposerRecovery.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ enum class DraftOutcome {
     Gone,           // the message is no longer stored, or was sent meanwhile
     AnswerLost,     // its post went out without an answer: it stays as it is until a download tells
     Failed,         // the delete failed and was rolled back
+    Stopped,        // the program stopped while the composer was open: what it held is a draft now
+                    // when it could be stored, otherwise it waits in the recovery file
 };
 
 struct DraftResult final {
@@ -42,13 +45,17 @@ public:
     Q_DISABLE_COPY_MOVE(Drafts)
 
     // A reply to the message; runs while idle or while search results are shown, and comes back
-    // to that state.
-    DraftResult ReplyToMessage(int selectedId);
+    // to that state. reopened: what a stopped composer held, written instead of the message's subject.
+    DraftResult ReplyToMessage(int selectedId, const std::optional<HeldComposition>& reopened = {});
     // A new theme; runs while idle.
-    DraftResult AddTheme();
+    DraftResult AddTheme(const std::optional<HeldComposition>& reopened = {});
     // The subject and text of an unsent message; runs while idle. The page is rebuilt also when
     // the member cancels.
-    DraftResult EditUnsentMessage(int id);
+    DraftResult EditUnsentMessage(int id, const std::optional<HeldComposition>& reopened = {});
+    // What a composer held when the program stopped without storing it: the member is asked
+    // whether to open it again (for the same command when its message is still there, else as a
+    // new theme) or to let it go. Runs while idle; NotAllowed when there is nothing to offer.
+    DraftResult OfferRecovered();
     // The unsent message with every answer below it, all or nothing.
     DraftResult DeleteUnsentMessage(int id);
 
@@ -59,6 +66,11 @@ private:
     [[nodiscard]] bool RefreshRunning() const;
     // Why what was written cannot be stored now; empty when it can.
     [[nodiscard]] QString Refusal(const QString& subject, const QString& text) const;
+    // The composer for the request, with what it holds kept in the recovery file while it is
+    // open. True when the member confirmed; false when they cancelled or, with the outcome
+    // Stopped in result, when the program stopped.
+    bool Compose(ComposeRequest& request, DraftResult& result);
+    [[nodiscard]] RecoveryFile Recovery() const;
     // Runs one store step and commits it; the reason in words when it failed.
     template <class Step>
     [[nodiscard]] QString StoreAndCommit(Step step);

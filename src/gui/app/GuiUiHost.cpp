@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace brevanto {
 namespace {
@@ -103,8 +104,22 @@ void GuiUiHost::ProcessEvents(bool excludeUserInput)
 
 bool GuiUiHost::ComposeMessage(const ComposeRequest& request)
 {
-    TfmMsgAnswer composer(request, owner_);
-    return composer.exec() == QDialog::Accepted;
+    TfmMsgAnswer composer(request, *this, owner_);
+    composer_ = &composer;
+    const auto forget = qScopeGuard([this] { composer_ = nullptr; });
+    const int result = composer.exec();
+    // Its event loop ended under it: the program is quitting (the desktop session ends).
+    if (!composer.Finished()) {
+        composer.KeepAtStop();
+        return false;
+    }
+    return result == QDialog::Accepted;
+}
+
+void GuiUiHost::EndOpenComposer()
+{
+    if (composer_)
+        composer_->KeepAtStop();
 }
 
 void GuiUiHost::ShowMessageView(const QString& authorLine, const QString& subject, const QString& text)

@@ -6,6 +6,8 @@ class QWidget;
 
 namespace brevanto {
 
+class TfmMsgAnswer;
+
 // The real dialogs behind the core's UI seam.
 class GuiUiHost final : public UiHost {
 public:
@@ -19,11 +21,14 @@ public:
     void ProcessEvents(bool excludeUserInput) override;
     bool ComposeMessage(const ComposeRequest& request) override;
     void ShowMessageView(const QString& authorLine, const QString& subject, const QString& text) override;
+    void EndOpenComposer() override;
     std::optional<SearchDialogValues> AskSearchCondition(const SearchDialogValues& initial) override;
     bool EditBookmark(const BookmarkDialogRequest& request) override;
 
 private:
     QWidget* owner_ = nullptr;
+    // The composer while it is open.
+    TfmMsgAnswer* composer_ = nullptr;
 };
 
 } // namespace brevanto

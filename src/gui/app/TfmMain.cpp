@@ -279,6 +279,9 @@ void TfmMain::FormClose()
     if (closed_ || !startUpSucceeded_)
         return;
     closed_ = true;
+    // The composer open over the window (the tray's exit, SIGTERM) keeps what it holds while the
+    // database is still open.
+    ui_.EndOpenComposer();
     // A hidden window closing is not the last window closing: a stop ends the loop itself (once
     // this close has run to its end, even when writing the settings fails).
     if (stopRequested_)

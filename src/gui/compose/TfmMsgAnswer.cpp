@@ -74,9 +74,10 @@ QKeySequence SequenceOf(const QKeyEvent* event)
 
 } // namespace
 
-TfmMsgAnswer::TfmMsgAnswer(ComposeRequest request, QWidget* parent)
+TfmMsgAnswer::TfmMsgAnswer(ComposeRequest request, Prompts& prompts, QWidget* parent)
     : QDialog(parent)
     , request_(std::move(request))
+    , prompts_(&prompts)
     , rvsMsgEdit_(std::make_unique<MarkupStyleSet>(kComposerFontSize))
 {
     CreateWidgets();
@@ -282,6 +283,53 @@ void TfmMsgAnswer::FormShow()
     edSubj_->selectAll();
     // What the window opened with is not a step the member can undo.
     rveText_->document()->clearUndoRedoStacks();
+    openedSubject_ = edSubj_->text();
+    openedText_ = CurrentMarkup();
+    if (!viewMode_) {
+        connect(edSubj_, &QLineEdit::textChanged, this, &TfmMsgAnswer::ContentChanged);
+        connect(rveText_, &QTextEdit::textChanged, this, &TfmMsgAnswer::ContentChanged);
+        ContentChanged();
+    }
+}
+
+bool TfmMsgAnswer::Changed() const
+{
+    return request_.Unsaved || edSubj_->text() != openedSubject_ || CurrentMarkup() != openedText_;
+}
+
+void TfmMsgAnswer::ContentChanged()
+{
+    if (request_.Hold && Changed())
+        request_.Hold(edSubj_->text(), CurrentMarkup());
+}
+
+void TfmMsgAnswer::reject()
+{
+    if (!viewMode_ && Changed()) {
+        const Prompts::Button answer = prompts_->MessageBox(
+            Prompts::BoxKind::Question, windowTitle(),
+            QStringLiteral("Тема или текст сообщения изменены. Закрыть окно без сохранения? Написанное будет потеряно."),
+            Prompts::Buttons::YesNo, Prompts::Button::No);
+        if (answer != Prompts::Button::Yes)
+            return;
+    }
+    QDialog::reject();
+}
+
+void TfmMsgAnswer::done(int result)
+{
+    finished_ = true;
+    QDialog::done(result);
+}
+
+void TfmMsgAnswer::KeepAtStop()
+{
+    if (!viewMode_ && Changed() && request_.Accept)
+        request_.Accept(edSubj_->text().isEmpty() ? QStringLiteral(" ") : edSubj_->text(), CurrentMarkup());
+    if (request_.Stopped)
+        request_.Stopped();
+    QDialog::reject();
+    finished_ = true;
 }
 
 void TfmMsgAnswer::edSubjChange(const QString& subject)

@@ -24,8 +24,8 @@ class MarkupStyleSet;
 class TfmMsgAnswer final : public QDialog {
     Q_OBJECT
 public:
-    // Writing.
-    TfmMsgAnswer(ComposeRequest request, QWidget* parent = nullptr);
+    // Writing; a cancel of changed content asks through prompts whether to discard it.
+    TfmMsgAnswer(ComposeRequest request, Prompts& prompts, QWidget* parent = nullptr);
     // Reading one message: inputs disabled, the subject shown whole.
     TfmMsgAnswer(const QString& authorLine, const QString& subject, const QString& text, QWidget* parent = nullptr);
     ~TfmMsgAnswer() override;
@@ -38,6 +38,19 @@ public:
 
     void bbOkClick();
     void btnInsertTextClick();
+    // Esc, "Отмена" and the window's close button: changed content is discarded only when the
+    // member says so.
+    void reject() override;
+    void done(int result) override;
+    // Whether the subject or the text differs from what the window opened with (content brought
+    // back after a stop always counts as changed).
+    [[nodiscard]] bool Changed() const;
+    // The program stops: changed content is offered to the request's Accept, the request is told,
+    // and the window closes without a question.
+    void KeepAtStop();
+    // Whether the window was closed by the member or by KeepAtStop, rather than by its event loop
+    // ending under it (the program quitting).
+    [[nodiscard]] bool Finished() const { return finished_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +61,8 @@ private:
     void CreateActions();
     void FormShow();
     void edSubjChange(const QString& subject);
+    // After every change: what differs from the opening is handed to the request's Hold.
+    void ContentChanged();
     void RunIntoText(const QString& text);
     void rveTextCurTextStyleChanged();
     void FormatButtonClicked(int bit, bool down);
@@ -69,7 +84,12 @@ private:
     [[nodiscard]] QToolButton* FormatButtonFor(const QKeySequence& pressed) const;
 
     ComposeRequest request_;
+    Prompts* prompts_ = nullptr;
     bool viewMode_ = false;
+    bool finished_ = false;
+    // What the window held right after opening.
+    QString openedSubject_;
+    QString openedText_;
     bool shown_ = false;
     bool styleSwitching_ = false;
     QString subject_;
