@@ -362,6 +362,8 @@ TEST_F(DraftsTest, OnlineDraftsAreSentAtOnceAndTheActivityComesBack)
         EXPECT_FALSE(Row(result.Id)) << "renumbered to the server's number before the command ends";
         EXPECT_EQ(forum_.Messages().back().subject, QString::fromLatin1(c.name));
         EXPECT_EQ(forum_.Messages().back().parentId, c.theme ? 0 : root_);
+        ASSERT_FALSE(board_.Builds.empty());
+        EXPECT_EQ(board_.Builds.back(), forum_.Messages().back().id) << "the page picks it under the server's number";
         EXPECT_EQ(activity_.Current(), c.before);
         activity_.Set(Activity::Idle);
     }

@@ -98,6 +98,14 @@ QString Drafts::StoreAndCommit(Step step)
     return failure ? NotStoredText(*failure) : QString();
 }
 
+int Drafts::OnPage(int id)
+{
+    // Sent at once, the message is on the page under the server's number.
+    if (settings_.Online)
+        return engine_.Posting().PostedAs(id).value_or(id);
+    return id;
+}
+
 DraftResult Drafts::ReplyToMessage(int selectedId, const std::optional<HeldComposition>& reopened)
 {
     if (RefreshRunning())
@@ -142,7 +150,7 @@ DraftResult Drafts::ReplyToMessage(int selectedId, const std::optional<HeldCompo
         if (settings_.Online)
             engine_.RefreshMessages();
     }
-    board_.BuildPage(result.Id);
+    board_.BuildPage(OnPage(result.Id));
     return result;
 }
 
@@ -175,7 +183,7 @@ DraftResult Drafts::AddTheme(const std::optional<HeldComposition>& reopened)
     result.Outcome = DraftOutcome::Stored;
     if (settings_.Online)
         engine_.SendAndReceive();
-    board_.BuildPage(result.Id);
+    board_.BuildPage(OnPage(result.Id));
     return result;
 }
 

@@ -64,6 +64,8 @@ public:
 
 private:
     [[nodiscard]] bool RefreshRunning() const;
+    // The number the message just stored has on the page.
+    [[nodiscard]] int OnPage(int id);
     // Why what was written cannot be stored now; empty when it can.
     [[nodiscard]] QString Refusal(const QString& subject, const QString& text) const;
     // The composer for the request, with what it holds kept in the recovery file while it is

@@ -40,6 +40,7 @@ MessagePosting::MessagePosting(const SyncContext& context)
 
 PostingResult MessagePosting::PostUnsentMessages()
 {
+    postedAs_.clear();
     if (!CheckClientVersion(settings_, inet_, ui_, status_.ProgressCallback())) {
         board_.BuildPage(0);
         return {};
@@ -158,6 +159,7 @@ MessagePosting::PostOutcome MessagePosting::PostOneMessage(const UnsentMessage& 
     if (row.NewTheme())
         messages_.MoveTheme(row.Id, answer.Id);
     messages_.RenumberPosted(row.Id, answer.Id, answer.Date, row.NewTheme());
+    postedAs_.insert(row.Id, answer.Id);
     unanswered_.Clear(row.Id);
     // The server holds the message now: its local renumbering must survive whatever follows.
     run.CommitPoint();
@@ -214,6 +216,13 @@ void MessagePosting::AdoptTwin(const UnsentMessage& row, qint32 serverId)
         messages_.MoveTheme(row.Id, serverId);
     messages_.Delete(row.Id);
     messages_.MarkRead(serverId);
+    postedAs_.insert(row.Id, serverId);
+}
+
+std::optional<int> MessagePosting::PostedAs(int localId) const
+{
+    const auto found = postedAs_.constFind(localId);
+    return found == postedAs_.cend() ? std::nullopt : std::optional<int>(*found);
 }
 
 bool MessagePosting::ShowPostingError(int code, const QString& refusal, const QString& subj, const QString& text)

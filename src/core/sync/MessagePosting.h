@@ -5,8 +5,10 @@
 #include "core/store/SettingsRow.h"
 #include "core/store/UnansweredPosts.h"
 
+#include <QHash>
 #include <QString>
 
+#include <optional>
 
 namespace brevanto {
 
@@ -47,6 +49,10 @@ public:
     // Returns the number of copies taken.
     int SettleUnansweredPosts(bool downloadCompleted);
 
+    // The server's number of a message posted (or whose copy was taken) since the posts of the
+    // current refresh began; nothing when it kept its number.
+    [[nodiscard]] std::optional<int> PostedAs(int localId) const;
+
 private:
     enum class PostPass { WithAnswers, Remaining };
     enum class PostOutcome { Accepted, Refused, Unanswered, Waiting };
@@ -69,6 +75,7 @@ private:
     UnansweredPosts unanswered_;
     MissedMessages missed_;
     SettingsRow settingsRow_;
+    QHash<int, int> postedAs_;
 };
 
 } // namespace brevanto
