@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brevanto;
 
@@ -87,15 +90,17 @@ protected:
     [[nodiscard]] QString Gate() const { return dir.filePath(QStringLiteral("gate")); }
 
     // Lets the stand-in end with the exit code and waits for the launcher to tell how it ended.
+    // The gate is held open for reading and writing until then: that open never waits for the
+    // stand-in, and the line stays in the gate until the stand-in reads it.
     MailLauncher::Outcome Release(const char* exitCode)
     {
-        QFile gate(Gate());
-        EXPECT_TRUE(gate.open(QIODevice::WriteOnly));
-        gate.write(exitCode);
-        gate.write("\n");
-        gate.close();
+        const int gate = open(QFile::encodeName(Gate()).constData(), O_RDWR);
+        EXPECT_GE(gate, 0);
+        const std::string line = std::string(exitCode) + "\n";
+        EXPECT_EQ(write(gate, line.data(), line.size()), static_cast<ssize_t>(line.size()));
         if (!ended)
             loop.exec();
+        close(gate);
         return ended.value_or(MailLauncher::Outcome::Failed);
     }
 
