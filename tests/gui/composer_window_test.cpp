@@ -682,9 +682,10 @@ TEST_F(ComposerWindow, LinkTextCannotBeChangedAndTypingAfterALinkIsPlain)
     Key(Editor(), Qt::Key_Delete);
     Key(Editor(), Qt::Key_Return);
     EXPECT_EQ(window_->CurrentMarkup(), before) << "inside the link";
-    Caret(17);
-    Key(Editor(), Qt::Key_Backspace);
-    EXPECT_EQ(window_->CurrentMarkup(), before) << "the link's last character";
+    Caret(9);
+    Key(Editor(), Qt::Key_Backspace, Qt::ControlModifier);
+    Key(Editor(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(window_->CurrentMarkup(), before) << "a word inside the link";
     Select(2, 6);
     Key(Editor(), Qt::Key_Delete);
     Key(Editor(), Qt::Key_X, Qt::ControlModifier);
@@ -697,6 +698,79 @@ TEST_F(ComposerWindow, LinkTextCannotBeChangedAndTypingAfterALinkIsPlain)
     Select(0, 3);
     Key(Editor(), Qt::Key_Delete);
     EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral(" <U>http://host/a</U>! end"));
+}
+
+TEST_F(ComposerWindow, ALinkIsRemovedOnlyWhole)
+{
+    // "see " 0-4, the link 4-17, " end" 17-21.
+    const std::vector<Piece> pieces{{QStringLiteral("see "), 0}, {QStringLiteral("http://host/a"), 8},
+                                    {QStringLiteral(" end"), 0}};
+    const struct {
+        const char* name;
+        int from, to; // the selection, or the caret when equal
+        std::function<void()> keys;
+        QString markup;
+    } cases[] = {
+        {"Del on the selected link", 4, 17, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete); },
+         QStringLiteral("see  end")},
+        {"Backspace on a selection around it", 3, 18,
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); },
+         QStringLiteral("seeend")},
+        {"Ctrl+X on the selected link", 4, 17,
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier); },
+         QStringLiteral("see  end")},
+        {"typing over it, plain", 0, 17, [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x")); },
+         QStringLiteral("x end")},
+        {"Enter over it", 4, 17, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+         QStringLiteral("see \r\n end")},
+        {"Backspace at its end", 17, 17,
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); },
+         QStringLiteral("see  end")},
+        {"Del at its start", 4, 4, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete); },
+         QStringLiteral("see  end")},
+        {"Backspace inside it is refused", 10, 10,
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); },
+         QStringLiteral("see <U>http://host/a</U> end")},
+        {"a selection that splits it is refused", 8, 19,
+         [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x")); },
+         QStringLiteral("see <U>http://host/a</U> end")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(0, QString());
+        Fill(pieces);
+        Editor()->setFocus();
+        Select(c.from, c.to);
+        c.keys();
+        EXPECT_EQ(window_->CurrentMarkup(), c.markup);
+    }
+    Open(0, QString());
+    Fill(pieces);
+    Editor()->setFocus();
+    Caret(17);
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("see <U>http://host/a</U> end")) << "one undo brings it back";
+}
+
+TEST_F(ComposerWindow, TheEndOfALineBeforeALinkIsPlainText)
+{
+    Open(0, QString());
+    RichDocument content;
+    content.AddText(QStringLiteral("first"), 0, true);
+    content.AddText(QStringLiteral("http://host/b"), 8, true);
+    FillTextDocument(*Editor()->document(), content, styles_, MarkupPictureImages());
+    Editor()->setFocus();
+    Caret(5);
+    QTest::keyClicks(Editor(), QStringLiteral("!"));
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("first!<U>\r\nhttp://host/b</U>")) << "typing";
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("first<U>\r\nhttp://host/b</U>")) << "Backspace";
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("first\r\n<U>\r\nhttp://host/b</U>")) << "Enter";
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    QTest::keyClick(Editor(), Qt::Key_Delete);
+    EXPECT_EQ(window_->CurrentMarkup(), QStringLiteral("first<U>http://host/b</U>")) << "Del joins the lines";
 }
 
 TEST_F(ComposerWindow, PastedRichTextComesInAsTextInTheNumberedStyles)

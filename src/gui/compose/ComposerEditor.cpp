@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 namespace brevanto {
 
 namespace {
@@ -70,38 +72,49 @@ ComposerEditor::ComposerEditor(const MarkupStyleSet& styles, QWidget* parent)
     setCurrentCharFormat(styles.TextStyle(0));
 }
 
-bool ComposerEditor::IsLinkAt(int position) const
+std::optional<LinkSpan> ComposerEditor::LinkAt(int position) const
 {
-    if (position < 0 || position >= document()->characterCount() - 1)
-        return false;
-    QTextCursor cursor(document());
-    cursor.setPosition(position);
-    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-    return cursor.charFormat().isAnchor();
-}
-
-bool ComposerEditor::RangeTouchesLink(int from, int to) const
-{
-    for (int position = from; position < to; ++position) {
-        if (IsLinkAt(position))
-            return true;
+    const QTextBlock block = document()->findBlock(position);
+    // A paragraph's end is no character of it: its format must not be read from the next one.
+    if (!block.isValid() || position >= block.position() + block.length() - 1)
+        return std::nullopt;
+    std::optional<LinkSpan> span;
+    QString href;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const int from = fragment.position();
+        const int to = from + fragment.length();
+        const QTextCharFormat format = fragment.charFormat();
+        // Pieces of one link may differ in their other bits; they stay one link.
+        if (span && span->To == from && format.isAnchor() && format.anchorHref() == href) {
+            span->To = to;
+            continue;
+        }
+        if (span && span->From <= position && position < span->To)
+            return span;
+        span.reset();
+        if (format.isAnchor()) {
+            span = LinkSpan{from, to};
+            href = format.anchorHref();
+        }
     }
-    return false;
+    if (span && span->From <= position && position < span->To)
+        return span;
+    return std::nullopt;
 }
 
-bool ComposerEditor::SelectionTouchesLink() const
+bool ComposerEditor::SplitsLink(int position) const
 {
-    const QTextCursor cursor = textCursor();
-    return RangeTouchesLink(cursor.selectionStart(), cursor.selectionEnd());
+    const std::optional<LinkSpan> before = LinkAt(position - 1);
+    return before && before->To > position;
 }
 
-bool ComposerEditor::CaretInsideLink() const
+bool ComposerEditor::SelectionSplitsLink() const
 {
     const QTextCursor cursor = textCursor();
-    if (cursor.hasSelection())
-        return SelectionTouchesLink();
-    const int position = cursor.position();
-    return IsLinkAt(position - 1) && IsLinkAt(position);
+    return SplitsLink(cursor.selectionStart()) || SplitsLink(cursor.selectionEnd());
 }
 
 void ComposerEditor::LeaveLinkStyle()
@@ -113,7 +126,7 @@ void ComposerEditor::LeaveLinkStyle()
 
 bool ComposerEditor::CutSelection()
 {
-    if (SelectionTouchesLink()) {
+    if (SelectionSplitsLink()) {
         QApplication::beep();
         return false;
     }
@@ -123,12 +136,58 @@ bool ComposerEditor::CutSelection()
 
 bool ComposerEditor::DeleteSelection()
 {
-    if (SelectionTouchesLink()) {
+    if (SelectionSplitsLink()) {
         QApplication::beep();
         return false;
     }
     textCursor().removeSelectedText();
     return true;
+}
+
+bool ComposerEditor::RemoveIntoLink(const QKeyEvent* event)
+{
+    QTextCursor cursor = textCursor();
+    const int caret = cursor.position();
+    if (SplitsLink(caret)) {
+        QApplication::beep();
+        return true;
+    }
+    const bool back = event->key() == Qt::Key_Backspace;
+    const bool word = event->modifiers() & Qt::ControlModifier;
+    QTextCursor range = cursor;
+    range.movePosition(back ? (word ? QTextCursor::PreviousWord : QTextCursor::PreviousCharacter)
+                            : (word ? QTextCursor::EndOfWord : QTextCursor::NextCharacter),
+                       QTextCursor::KeepAnchor);
+    int from = range.selectionStart();
+    int to = range.selectionEnd();
+    const std::optional<LinkSpan> reached = back ? LinkAt(from) : LinkAt(to - 1);
+    if (!reached || from == to)
+        return false;
+    from = std::min(from, reached->From);
+    to = std::max(to, reached->To);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    LeaveLinkStyle();
+    return true;
+}
+
+void ComposerEditor::ReplaceSelection(const QKeyEvent* event)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    QTextCharFormat format = cursor.charFormat();
+    if (format.isAnchor())
+        format = styles_.TextStyle(MarkupStyleSet::StyleNumberOf(format) & ~style_bits::kLink);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        cursor.insertBlock(styles_.ParagraphStyle(0), format);
+    else
+        cursor.insertText(event->text(), format);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    setCurrentCharFormat(format);
 }
 
 void ComposerEditor::keyPressEvent(QKeyEvent* event)
@@ -141,22 +200,35 @@ void ComposerEditor::keyPressEvent(QKeyEvent* event)
         QTextEdit::keyPressEvent(event);
         return;
     }
-    QTextCursor cursor = textCursor();
-    bool touches = false;
+    const bool removes = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
-        touches = SelectionTouchesLink();
-    } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-        const bool back = event->key() == Qt::Key_Backspace;
-        const bool word = event->modifiers() & Qt::ControlModifier;
-        QTextCursor range = cursor;
-        range.movePosition(back ? (word ? QTextCursor::PreviousWord : QTextCursor::PreviousCharacter)
-                                : (word ? QTextCursor::EndOfWord : QTextCursor::NextCharacter),
-                           QTextCursor::KeepAnchor);
-        touches = RangeTouchesLink(range.selectionStart(), range.selectionEnd());
-    } else {
-        touches = CaretInsideLink();
-    }
-    if (touches) {
+        if (SelectionSplitsLink()) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        const bool holdsLink = [&] {
+            for (int position = cursor.selectionStart(); position < cursor.selectionEnd(); ++position) {
+                if (LinkAt(position))
+                    return true;
+            }
+            return false;
+        }();
+        if (holdsLink) {
+            if (removes)
+                DeleteSelection();
+            else
+                ReplaceSelection(event);
+            event->accept();
+            return;
+        }
+    } else if (removes) {
+        if (RemoveIntoLink(event)) {
+            event->accept();
+            return;
+        }
+    } else if (SplitsLink(cursor.position())) {
         QApplication::beep();
         event->accept();
         return;
@@ -174,10 +246,13 @@ void ComposerEditor::insertFromMimeData(const QMimeData* source)
 {
     if (isReadOnly() || !(source->hasText() || source->hasHtml()))
         return;
-    if (CaretInsideLink()) {
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() ? SelectionSplitsLink() : SplitsLink(cursor.position())) {
         QApplication::beep();
         return;
     }
+    // The selection goes first: a style set while it is selected would be applied to it.
+    textCursor().removeSelectedText();
     LeaveLinkStyle();
     if (source->hasHtml())
         InsertRich(source->html());
