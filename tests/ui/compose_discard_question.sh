@@ -2,7 +2,8 @@
 # Nothing the member writes is lost by a slip. A draft reworked: Esc after typing asks whether to
 # discard the change, "No" keeps the window with what was typed, and OK stores it in the draft.
 # A text the forum cannot take is refused with the character named; SIGTERM while it is open
-# keeps it in the recovery file, and the next start offers it back.
+# keeps it in the recovery file, and the next start offers it back; mended, a SIGTERM stores it
+# as a draft instead.
 source "$(dirname "$0")/ui_lib.sh"
 
 ui_start_display
@@ -83,4 +84,17 @@ ui_wait_focus "Cообщение"
 ui_shot reopened
 ui_focused_title | grep -qF "новая тема" || ui_fail "the text came back in another window: $(ui_focused_title)"
 [[ -f "$recovery" ]] || ui_fail "the recovery file went before the member decided"
+
+# Mended, and SIGTERM again: now it can be stored, so it becomes a draft, and the file goes.
+ui_keys Tab Tab ctrl+a
+ui_type "Слово слово"
+ui_wait_for "grep -qF 'Слово слово' '$recovery'" 20
+kill -s TERM "$UI_CLIENT_PID"
+ui_wait_for "! ui_alive $UI_CLIENT_PID" 30
+[[ ! -f "$recovery" ]] || ui_fail "stored as a draft, yet kept for recovery: $(cat "$recovery")"
+ui_start_client
+ui_keys F5
+ui_wait_for "grep -c '^POST [^ ]*post_message' '$UI_DIR/requests.log' | grep -q 2" 60
+body="$(grep '^POST [^ ]*post_message' "$UI_DIR/requests.log" | tail -n1 | cut -d' ' -f3 | ui_form_text)"
+[[ "$body" == *"Слово слово"* ]] || ui_fail "the draft stored at the stop did not hold the text: $body"
 echo "PASS"
