@@ -6,9 +6,9 @@
 #include "core/store/Common.h"
 #include "core/store/DbError.h"
 #include "core/sync/SyncEngine.h"
+#include "core/sync/SyncStatus.h"
 #include "gui/board/RefreshCommands.h"
 #include "gui/board/TrayController.h"
-#include "gui/bookmarks/BookmarksTab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,29 +249,31 @@ TEST_F(BoardTray, RefreshCommandBringsMessagesAndACloseWaitsForIt)
     EXPECT_FALSE(window->isVisible()) << "and came once it had ended";
 }
 
-// The bookmarks tab is refilled when a refresh lets go of its guard, from the guard's destructor.
-// A database error of that refill, after a refresh that came through or one that failed on the
-// database itself, comes out of the event loop, where the application's error handling stands,
-// and never ends the program from the destructor.
-TEST_F(BoardTray, ADatabaseErrorOfTheRefillAfterARefreshReachesTheEventLoop)
+// The bookmarks tab is refilled at the end of a refresh that brought bookmark news, inside the
+// refresh and never from the guard's destructor. A database error of that refill, or of the refresh
+// itself, comes out of the command, where the application's error handling stands, and the guard
+// is let go.
+TEST_F(BoardTray, ADatabaseErrorOfTheBookmarksRefillAtTheEndOfARefreshComesOutOfTheCommand)
 {
     Page().BuildPage(0);
     const int second = emulator.GetForum().AddTheme(QStringLiteral("Иван"), QStringLiteral("Вторая"), QStringLiteral("раз"));
-    // The refill's table is gone once the refresh has done its work.
-    QObject::connect(&view->Refresh(), &RefreshCommands::Finished, window.get(),
-                     [this] { ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true); });
-    Actions().aNetworkRefreshMessages->trigger();
-    EXPECT_NE(Line(second), nullptr) << "the refresh came through";
+    emulator.GetForum().AddBookmark({0, second, 0, QStringLiteral("новая"), QStringLiteral("Г"), {}});
+    // The refill's table goes once the download has merged the news.
+    QObject::connect(&session.Sync().Status(), &SyncStatus::PanelTextChanged, window.get(),
+                     [this](int panel, const QString& text) {
+                         if (panel == SyncStatus::kRefreshTimePanel && text.startsWith(QStringLiteral("Обновлено в ")))
+                             ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true);
+                     });
+    EXPECT_THROW(view->Refresh().CustomItem5Click(), DbError);
+    EXPECT_NE(Line(second), nullptr) << "the download came through";
     EXPECT_FALSE(session.Sync().Refreshing().Running());
-    EXPECT_THROW(QCoreApplication::sendPostedEvents(&view->Bookmarks(), QEvent::MetaCall), DbError);
 }
 
-TEST_F(BoardTray, ADatabaseErrorOfTheRefillAfterARefreshThatFailedOnTheDatabaseReachesTheEventLoop)
+TEST_F(BoardTray, ADatabaseErrorOfARefreshComesOutOfTheCommandAndLetsTheGuardGo)
 {
     Page().BuildPage(0);
     // The download itself reads the bookmarks' highest number: the refresh fails first.
     ExecSql(session.Data(), QStringLiteral("drop table bookmarks"), true);
     EXPECT_THROW(Actions().aNetworkRefreshMessages->trigger(), DbError);
     EXPECT_FALSE(session.Sync().Refreshing().Running());
-    EXPECT_THROW(QCoreApplication::sendPostedEvents(&view->Bookmarks(), QEvent::MetaCall), DbError);
 }

@@ -143,40 +143,47 @@ protected:
     RecordingBrowser browser;
 };
 
-TEST_F(BookmarksTabTest, GroupsShowInNameOrderEmptyFirstAndEveryRefillShowsTheFirstAgain)
+TEST_F(BookmarksTabTest, GroupsShowInNameOrderEmptyFirstAndARefillKeepsTheMembersPlace)
 {
     AddMessages();
     Bookmark(1, u"B"_s, 3, std::nullopt);
     Bookmark(2, u"A"_s, 5, std::nullopt);
     Bookmark(3, u""_s, 9, std::nullopt);
     Bookmark(4, u"C"_s, 9, std::nullopt, "D");
+    Bookmark(5, u"B"_s, 9, std::nullopt);
     Show();
     EXPECT_EQ(GroupLabels(), (QStringList{u""_s, u"A"_s, u"B"_s}));
-    EXPECT_EQ(ShownGroup(), u""_s);
+    EXPECT_EQ(ShownGroup(), u""_s) << "the first group shows at first";
     EXPECT_EQ(ListedIds(), QList<int>{3});
 
     ShowGroup(u"B"_s);
-    EXPECT_EQ(ListedIds(), QList<int>{1});
+    EXPECT_EQ(ListedIds(), (QList<int>{1, 5}));
     const struct {
         const char* name;
         std::function<void()> refill;
     } refills[] = {
         {"a bookmark exchange", [&] { relay.FillBookmarkGroups(); }},
-        {"the end of a refresh",
-         [&] {
-             { const RefreshGuard::Hold hold(session.Sync().Refreshing()); }
-             QCoreApplication::sendPostedEvents(&Tab(), QEvent::MetaCall);
-         }},
-        {"a change", [&] { Tab().MoveToGroup({2}, u"A2"_s); }},
+        {"a change elsewhere", [&] { Tab().MoveToGroup({2}, u"A2"_s); }},
     };
     for (const auto& c : refills) {
         SCOPED_TRACE(c.name);
         ShowGroup(u"B"_s);
+        SelectListed({5});
         c.refill();
-        EXPECT_EQ(ShownGroup(), u""_s);
-        EXPECT_EQ(ListedIds(), QList<int>{3});
+        EXPECT_EQ(ShownGroup(), u"B"_s);
+        EXPECT_EQ(ListedIds(), (QList<int>{1, 5}));
+        ASSERT_NE(List()->currentItem(), nullptr);
+        EXPECT_EQ(BookmarkList::IdOf(List()->currentItem()), 5);
+        ASSERT_EQ(List()->selectedItems().size(), 1);
+        EXPECT_EQ(BookmarkList::IdOf(List()->selectedItems().constFirst()), 5);
+        EXPECT_TRUE(Tab().miEditBookmark()->isEnabled()) << "the commands follow the bookmark chosen";
     }
     EXPECT_EQ(GroupLabels(), (QStringList{u""_s, u"A2"_s, u"B"_s}));
+
+    ExecSql(session.Data(), u"delete from bookmarks where group_name = 'B'"_s, true);
+    Tab().FillBookmarkGroups();
+    EXPECT_EQ(ShownGroup(), u""_s) << "a group gone: the first shows";
+    EXPECT_EQ(ListedIds(), QList<int>{3});
 
     ExecSql(session.Data(), u"delete from bookmarks"_s, true);
     Tab().FillBookmarkGroups();

@@ -65,6 +65,21 @@ TEST_F(BookmarkSyncTest, ServerNewsArriveInStepAndTheServersOwnChangesAreNotSent
     EXPECT_TRUE(ui_.Boxes().empty());
 }
 
+TEST_F(BookmarkSyncTest, TheBookmarksTabIsRefilledOnceAndOnlyWhenARefreshChangedBookmarks)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("t"));
+    CopyForumToLocal();
+    EXPECT_TRUE(engine_.RefreshMessages());
+    EXPECT_EQ(board_.BookmarkFills, 0) << "no news came and nothing was sent";
+
+    forum_.AddBookmark({0, root, 0, QStringLiteral("новая"), QStringLiteral("Г"), {}});
+    EXPECT_TRUE(engine_.SendAndReceive());
+    EXPECT_EQ(board_.BookmarkFills, 1) << "news that came with a download without a bookmark exchange";
+
+    EXPECT_TRUE(engine_.RefreshMessages());
+    EXPECT_EQ(board_.BookmarkFills, 1);
+}
+
 TEST_F(BookmarkSyncTest, ChangeNumberOnlyGrowsAndUnknownChangedBookmarkIsInserted)
 {
     CopyForumToLocal();
@@ -92,6 +107,8 @@ TEST_F(BookmarkSyncTest, LocalChangesGoUpNewChangedDeletedAndTheRowsSurviveOther
     const int changed = forum_.AddBookmark({0, root, 0, QStringLiteral("старое"), std::nullopt, {}});
     const int removed = forum_.AddBookmark({0, root, 0, QStringLiteral("уйдёт"), std::nullopt, {}});
     EXPECT_TRUE(engine_.RefreshMessages());
+    EXPECT_EQ(board_.BookmarkFills, 1) << "the news of the two";
+    board_.BookmarkFills = 0;
     Exec(QStringLiteral("update bookmarks set descr = 'исправлено' where id = %1").arg(changed));
     Exec(QStringLiteral("update bookmarks set status = 'D' where id = %1").arg(removed));
     Exec(QStringLiteral("insert into bookmarks (id, theme_id, descr, group_name, status) values (-2, %1, 'новая', 'Избранное', 'N')")
@@ -121,7 +138,7 @@ TEST_F(BookmarkSyncTest, LocalChangesGoUpNewChangedDeletedAndTheRowsSurviveOther
     EXPECT_EQ(Bookmark(fresh).status, QStringLiteral("O"));
     EXPECT_EQ(forum_.Bookmark(changed)->description, QStringLiteral("исправлено"));
     EXPECT_FALSE(forum_.Bookmark(removed));
-    EXPECT_EQ(board_.BookmarkFills, 1);
+    EXPECT_EQ(board_.BookmarkFills, 1) << "once for the changes sent and the news of them";
     EXPECT_EQ(activity_.Current(), Activity::Idle);
 }
 

@@ -9,13 +9,14 @@
 #include "core/store/CommonDataModule.h"
 #include "core/store/UnitOfWork.h"
 #include "core/sync/LongWork.h"
-#include "core/sync/SyncBoard.h"
 #include "core/sync/SyncContext.h"
 #include "core/ui/UiHost.h"
 #include "core/work/Activity.h"
 #include "core/work/ActivityScope.h"
 
 #include <QScopeGuard>
+
+#include <utility>
 
 namespace brevanto {
 namespace {
@@ -50,7 +51,6 @@ BookmarkSync::BookmarkSync(const SyncContext& context)
     , ui_(context.Ui)
     , activity_(context.State)
     , inet_(context.Inet)
-    , board_(context.Board)
     , bookmarks_(context.Cdm)
     , settingsRow_(context.Cdm)
     , unanswered_(context.Cdm)
@@ -100,7 +100,13 @@ bool BookmarkSync::MergeBookmark(const RBookmarkNews& news, int& bookmarkChangeI
     }
 
     CountChange(news.ChangeId, bookmarkChangeId);
+    changed_ = true;
     return true;
+}
+
+bool BookmarkSync::TakeChanged()
+{
+    return std::exchange(changed_, false);
 }
 
 void BookmarkSync::CountChange(std::optional<qint32> changeId, int& bookmarkChangeId)
@@ -202,9 +208,10 @@ BookmarkSyncResult BookmarkSync::SyncBookmarks(bool downloadCompleted)
             unanswered_.Clear(row.Id);
         ++result.Sent;
     }
-    if (result.Sent > 0)
+    if (result.Sent > 0) {
         accepted.Commit();
-    board_.FillBookmarkGroups();
+        changed_ = true;
+    }
     return result;
 }
 

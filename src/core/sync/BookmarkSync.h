@@ -17,7 +17,6 @@ struct BookmarkSyncResult final {
 struct ClientSettings;
 struct SyncContext;
 class ActivityState;
-class SyncBoard;
 class TCDM;
 class UiHost;
 class UnitInet;
@@ -36,6 +35,8 @@ public:
     // earlier post got no answer goes again only after a download that came through
     // (downloadCompleted) brought no copy of it.
     BookmarkSyncResult SyncBookmarks(bool downloadCompleted);
+    // Whether the stored bookmarks changed since the last call: news merged or changes sent.
+    [[nodiscard]] bool TakeChanged();
 
 private:
     // A piece of news for a bookmark not stored here that is the copy of a new bookmark whose post
@@ -49,10 +50,10 @@ private:
     UiHost& ui_;
     ActivityState& activity_;
     UnitInet& inet_;
-    SyncBoard& board_;
     BookmarkStore bookmarks_;
     SettingsRow settingsRow_;
     UnansweredBookmarks unanswered_;
+    bool changed_ = false;
 };
 
 } // namespace brevanto

@@ -51,6 +51,7 @@ bool SyncEngine::RefreshMessages()
     const bool downloaded = PostAndDownload();
     if (downloaded)
         tally_.BookmarksSent = bookmarks_.SyncBookmarks(downloadCompleted_).Sent;
+    ShowBookmarkChanges();
     return downloaded;
 }
 
@@ -59,7 +60,17 @@ bool SyncEngine::SendAndReceive()
     if (!CanRun(LongWork::Refresh, Conditions()))
         return false;
     const RefreshGuard::Hold hold(refreshing_);
-    return PostAndDownload();
+    const bool downloaded = PostAndDownload();
+    ShowBookmarkChanges();
+    return downloaded;
+}
+
+void SyncEngine::ShowBookmarkChanges()
+{
+    // The bookmarks tab is refilled once, and only when the server's news or the changes sent
+    // touched the bookmarks.
+    if (bookmarks_.TakeChanged())
+        board_.FillBookmarkGroups();
 }
 
 bool SyncEngine::PostAndDownload()

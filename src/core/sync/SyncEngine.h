@@ -69,6 +69,8 @@ private:
     bool PostAndDownload();
     // The version check and the downloads once the posts went, shown as loading.
     bool DownloadAfterPosting();
+    // Refills the bookmarks tab when the refresh changed bookmarks.
+    void ShowBookmarkChanges();
 
     ClientSettings& settings_;
     UiHost& ui_;

@@ -86,12 +86,6 @@ BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* p
                                    .Status = surfaces.Status,
                                    .ShowBoardTab = surfaces.ShowBoardTab},
                                   surfaces.BookmarkGroups, surfaces.Bookmarks, this);
-    // The server's bookmark news arrive with any download, also one without a bookmark exchange.
-    // Queued: the guard comes free in a destructor, where a database error of the refill would
-    // end the program instead of reaching the error box. Queued by the commands, ahead of the
-    // close that waited for the refresh, so that it runs while the database is still open.
-    connect(refresh_, &RefreshCommands::Finished, bookmarks_, &BookmarksTab::FillBookmarkGroups,
-            Qt::QueuedConnection);
 }
 
 BoardView::~BoardView() = default;

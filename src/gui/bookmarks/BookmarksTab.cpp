@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalBlocker>
 
 namespace brevanto {
@@ -120,6 +121,15 @@ void BookmarksTab::ConnectAddCommands(BoardActions& actions)
 void BookmarksTab::FillBookmarkGroups()
 {
     const BusyCursorScope busy(&ui_);
+    // The member's place: the group shown and the bookmarks chosen in it, kept where they remain.
+    const std::optional<QString> shownGroup =
+        groups_->currentItem() ? std::optional<QString>(BookmarkGroupTree::GroupOf(groups_->currentItem()))
+                               : std::nullopt;
+    QSet<qint32> chosen;
+    for (const QTreeWidgetItem* item : list_->selectedItems())
+        chosen.insert(BookmarkList::IdOf(item));
+    const std::optional<qint32> current =
+        list_->currentItem() ? std::optional<qint32>(BookmarkList::IdOf(list_->currentItem())) : std::nullopt;
     {
         filling_ = true;
         const auto done = qScopeGuard([this] {
@@ -130,14 +140,34 @@ void BookmarksTab::FillBookmarkGroups()
         groups_->setUpdatesEnabled(false);
         groups_->clear();
         const QList<ListedBookmark> rows = listing_.All();
+        QTreeWidgetItem* show = nullptr;
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i == 0 || rows.at(i).Group != rows.at(i - 1).Group)
-                groups_->AddGroup(rows.at(i).Group);
+            if (i == 0 || rows.at(i).Group != rows.at(i - 1).Group) {
+                QTreeWidgetItem* group = groups_->AddGroup(rows.at(i).Group);
+                if (shownGroup && rows.at(i).Group == *shownGroup)
+                    show = group;
+            }
         }
-        if (groups_->topLevelItemCount() > 0)
-            groups_->setCurrentItem(groups_->topLevelItem(0));
+        if (!show && groups_->topLevelItemCount() > 0)
+            show = groups_->topLevelItem(0);
+        if (show)
+            groups_->setCurrentItem(show);
     }
     tvBookmarkGroupsChange();
+    RestoreChosen(chosen, current);
+}
+
+void BookmarksTab::RestoreChosen(const QSet<qint32>& chosen, std::optional<qint32> current)
+{
+    const QSignalBlocker quiet(list_);
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list_->topLevelItem(row);
+        const qint32 id = BookmarkList::IdOf(item);
+        if (current && id == *current)
+            list_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        item->setSelected(chosen.contains(id));
+    }
+    meBookmarksPopupPopup();
 }
 
 void BookmarksTab::tvBookmarkGroupsChange()

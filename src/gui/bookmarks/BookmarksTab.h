@@ -4,6 +4,7 @@
 #include "core/store/BookmarkListing.h"
 
 #include <QObject>
+#include <QSet>
 #include <functional>
 
 class QAction;
@@ -25,7 +26,7 @@ struct ClientSettings;
 // The bookmarks tab: the group tree, the list of the group shown and their commands (open, edit,
 // delete, copy link, drag to another group, rename a group in place), and the board tree's two
 // commands that add a bookmark. It holds nothing of its own: every change refills it from the
-// store, the first group shown. Commands that change bookmarks, and opening a theme (which would
+// store, the member's place kept. Commands that change bookmarks, and opening a theme (which would
 // take the board from a running refresh), do nothing while a refresh runs and say so in the
 // status bar.
 class BookmarksTab final : public QObject {
@@ -47,7 +48,8 @@ public:
 
     BookmarksTab(const Parts& parts, BookmarkGroupTree* groups, BookmarkList* list, QObject* parent = nullptr);
 
-    // Refills the group tree and shows the first group.
+    // Refills the group tree. The group shown and the bookmarks chosen stay, by name and number,
+    // where they still exist; otherwise the first group shows.
     void FillBookmarkGroups();
     // Fills the list with the bookmarks of the group selected.
     void tvBookmarkGroupsChange();
@@ -74,6 +76,7 @@ private:
     void CreateMenu();
     void ConnectAddCommands(BoardActions& actions);
     void tvBookmarkGroupsEdited(QTreeWidgetItem* item);
+    void RestoreChosen(const QSet<qint32>& chosen, std::optional<qint32> current);
     [[nodiscard]] std::optional<BookmarkTarget> ChosenTarget();
     // Refills after a change, or says why a refresh kept the command from running.
     BookmarkResult Report(BookmarkResult result);
