@@ -217,6 +217,30 @@ TEST_F(BookmarkEditingTest, EditingOffersTheStoredValuesAndABookmarkGoneMeanwhil
     EXPECT_EQ(Count(), 0);
 }
 
+TEST_F(BookmarkEditingTest, OnlyAGroupFieldTheMemberChangedIsTrimmed)
+{
+    // A group as the server's news may leave it, with blanks around it.
+    const struct {
+        const char* name;
+        QString typedGroup;
+        QString storedGroup;
+    } cases[] = {
+        {"the comment edited alone keeps the bookmark in its group", u" Избранное "_s, u" Избранное "_s},
+        {"a group typed anew loses its blanks", u"  Новая "_s, u"Новая"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecSql(cdm, u"delete from bookmarks"_s, true);
+        ExecParams(cdm,
+                   u"insert into bookmarks (id, message_id, descr, group_name, status) values (7, 11, 'было', :G, 'O')"_s,
+                   {u" Избранное "_s}, true);
+        ui.QueueBookmark(ScriptedUiHost::BookmarkTyped{c.typedGroup, u"стало"_s});
+        EXPECT_EQ(editing.EditBookmark(7).Outcome, BookmarkOutcome::Changed);
+        EXPECT_EQ(Column(u"group_name"_s, 7).toString(), c.storedGroup);
+        EXPECT_EQ(Column(u"descr"_s, 7).toString(), u"стало"_s);
+    }
+}
+
 TEST_F(BookmarkEditingTest, RenamingOntoAnExistingGroupMergesTheTwo)
 {
     Row(1, u"O"_s, u"A"_s);

@@ -121,7 +121,9 @@ BookmarkResult BookmarkEditing::EditBookmark(qint32 id)
     request.Comment = stored->Comment;
     request.GroupNames = store_.GroupNames();
     request.Accept = [&](const QString& typedGroup, const QString& comment) {
-        const QString group = GroupName(typedGroup);
+        // A group field left as it was keeps the group as stored, blanks and all: editing the
+        // comment alone never moves the bookmark to another group.
+        const QString group = typedGroup == stored->Group ? stored->Group : GroupName(typedGroup);
         if (QString refusal = Refusal(group, comment); !refusal.isEmpty())
             return refusal;
         bool updated = false;
