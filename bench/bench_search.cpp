@@ -1,8 +1,8 @@
-// Search over a generated copy of a million messages: the index's answers for a rare word, a
-// common word and a two-word phrase up to the first page shown, the search statement over
-// MESSAGES for comparison, building the index, its size and catching up after a merge.
-// The copy and its built index are kept beside the cached copy and reused by later runs: the
-// build is timed only in a run that makes it.
+// Search over a generated copy (a million messages unless "--messages N" asks for a smaller
+// shape): building the index and its size against the copy's, the index's answers for a rare
+// word, a common word and a two-word phrase up to the first page shown, a deep page of the
+// common word, the search statement over MESSAGES for comparison and catching up after a merge.
+// The copy is generated once and cached; the index is built anew in every run, on a copy of it.
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
@@ -61,34 +61,17 @@ std::unique_ptr<Session> OpenCopy(const QString& folder, SilentUiHost& ui, SyncB
     return session;
 }
 
-// The folder of the cached copy with its search index, built when missing and brought up to the
-// index's current format; a run works on a copy of both.
-QString CachedIndexedCopy(const bench::CopyShape& shape, SilentUiHost& ui, SyncBoardRelay& relay)
+// The number of messages "--messages N" asks for; the default shape's otherwise.
+int MessagesAsked(const QStringList& arguments, int fallback)
 {
-    const QString folder = bench::CachedCopy(shape) + QStringLiteral(".indexed");
-    const QDir dir(folder);
-    if (!QFile::exists(dir.filePath(QStringLiteral("search.idx")))) {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        bench::CopyOfCachedCopy(shape, dir.filePath(QStringLiteral("auto.gdb")));
-        const auto session = OpenCopy(folder, ui, relay);
-        SearchIndex index(session->Data(), folder);
-        const bench::Timing build = bench::Time([&index] { index.Rebuild(); });
-        bench::Report(QStringLiteral("search_index_build_s"), build.wallMs / 1000);
-    }
-    const auto session = OpenCopy(folder, ui, relay);
-    SearchIndex index(session->Data(), folder);
-    const bench::Timing catchUp = bench::Time([&index] { index.CatchUp(); });
-    bench::Report(QStringLiteral("search_index_cached_catch_up_s"), catchUp.wallMs / 1000);
-    return folder;
-}
-
-void CopyFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw std::runtime_error("cannot copy the cached files");
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const qsizetype at = arguments.indexOf(QStringLiteral("--messages"));
+    if (at < 0)
+        return fallback;
+    bool parsed = false;
+    const int messages = arguments.value(at + 1).toInt(&parsed);
+    if (!parsed || messages <= 0)
+        throw std::runtime_error("--messages wants a positive number");
+    return messages;
 }
 
 } // namespace
@@ -99,24 +82,28 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
 
     bench::CopyShape shape;
+    shape.messages = MessagesAsked(QCoreApplication::arguments(), shape.messages);
+    bench::Report(QStringLiteral("search_copy_messages"), shape.messages);
     SilentUiHost ui(SilentUiHost::Echo::BoxTexts);
     SyncBoardRelay relay;
     QTemporaryDir folder;
-    {
-        const QDir cached(CachedIndexedCopy(shape, ui, relay));
-        for (const QString& name : {QStringLiteral("auto.gdb"), QStringLiteral("search.idx")})
-            CopyFile(cached.filePath(name), folder.filePath(name));
-    }
+    const QString copyPath = QDir(folder.path()).filePath(QStringLiteral("auto.gdb"));
+    bench::CopyOfCachedCopy(shape, copyPath);
     const auto session = OpenCopy(folder.path(), ui, relay);
     TCDM& cdm = session->Data();
 
     SearchIndex index(cdm, folder.path());
-    const bench::Timing catchUp = bench::Time([&index] { index.CatchUp(); });
-    bench::Report(QStringLiteral("search_index_open_s"), catchUp.wallMs / 1000);
+    const bench::Timing build = bench::Time([&index] { index.Rebuild(); });
+    bench::Report(QStringLiteral("search_index_build_s"), build.wallMs / 1000);
     qint64 bytes = 0;
     for (const QString& suffix : {QString(), QStringLiteral("-wal")})
         bytes += QFileInfo(index.FilePath() + suffix).size();
+    const qint64 copyBytes = QFileInfo(copyPath).size();
     bench::Report(QStringLiteral("search_index_mb"), static_cast<double>(bytes) / (1024.0 * 1024.0));
+    bench::Report(QStringLiteral("search_copy_mb"), static_cast<double>(copyBytes) / (1024.0 * 1024.0));
+    bench::Report(QStringLiteral("search_index_vs_copy_ratio"), static_cast<double>(bytes) / static_cast<double>(copyBytes));
+    const bench::Timing open = bench::Time([&index] { index.CatchUp(); });
+    bench::Report(QStringLiteral("search_index_open_s"), open.wallMs / 1000);
 
     BoardStore store(cdm);
     PageModel model(store);
@@ -132,6 +119,15 @@ int main(int argc, char** argv)
         bench::ReportTiming(QString::fromLatin1(s.name),
                             bench::Median(5, [&] { SearchAndShow(index, model, s.condition); }));
     }
+    // Page 30 of the common word, asked right after the first page of a new search.
+    std::vector<double> deep;
+    for (int run = 0; run < 3; ++run) {
+        const std::unique_ptr<SearchResult> found = index.Search(searches[1].condition);
+        (void)model.FillSearchResults(*found, 1, 20, PageOptions{});
+        deep.push_back(bench::Time([&] { (void)model.FillSearchResults(*found, 30, 20, PageOptions{}); }).wallMs);
+    }
+    std::sort(deep.begin(), deep.end());
+    bench::Report(QStringLiteral("search_deep_page_ms"), deep[1]);
     for (const auto& s : searches) {
         bench::ReportTiming(QStringLiteral("search_statement_") + QString::fromLatin1(s.name).mid(7),
                             bench::Median(1, [&] { (void)FindMessages(cdm, s.condition); }));

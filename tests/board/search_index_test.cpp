@@ -233,8 +233,9 @@ protected:
     }
 
     // Every page of a result filled as the pages ask shows the themes of the full answer in its
-    // order (themes whose newest hits share a date in any order) and draws exactly its hits among
-    // them, the older-page command enabled while themes follow.
+    // order (themes whose newest hits share a date in any order, also across a page's edge) and
+    // draws exactly its hits among them, the older-page command enabled while themes follow;
+    // together the pages show every theme once.
     void ExpectSamePages(const SearchDialogValues& values, const std::vector<FoundMessage>& reference)
     {
         const QHash<int, qint64> dates = Dates();
@@ -260,6 +261,12 @@ protected:
             std::sort(keyed.begin(), keyed.end());
             return keyed;
         };
+        const auto places = [&canonical](const QVector<int>& page) {
+            std::vector<qint64> keys;
+            for (const auto& [key, theme] : canonical(page))
+                keys.push_back(key);
+            return keys;
+        };
         const SearchCondition condition = *SearchConditionFor(values);
         const struct {
             const char* name;
@@ -281,7 +288,7 @@ protected:
                     SCOPED_TRACE(page);
                     const SearchPageSlice slice = model.FillSearchResults(*found, page, perPage, PageOptions{});
                     const QVector<int> expected = themes.mid((page - 1) * perPage, perPage);
-                    EXPECT_EQ(canonical(slice.ThemeIds), canonical(expected));
+                    EXPECT_EQ(places(slice.ThemeIds), places(expected));
                     QSet<int> drawn;
                     for (int theme : slice.ThemeIds)
                         drawn.unite(hits.value(theme));
@@ -358,6 +365,17 @@ TEST_F(SearchIndexTest, AnswersAsTheStatementThroughEveryKindOfChange)
                         QStringLiteral("insert into messages (id, parent_id, theme_id, author, subj, text, is_answer,"
                                        " readed) values (50, 0, 50, :a, :s, :t, 'F', 'F')"),
                         {QStringLiteral("Нина"), QStringLiteral("без даты"), QStringLiteral("шины и ёлка, 50% a_c")},
+                        true);
+         }},
+        {"themes whose newest hits share one date, and another without a date",
+         [this] {
+             Insert({{80, 80, QStringLiteral("Нина"), 3, QStringLiteral("шины"), QStringLiteral("ёлка 50% a_c")},
+                     {81, 81, QStringLiteral("Нина"), 3, QStringLiteral("ёлка"), QStringLiteral("шины 50% a_c")},
+                     {82, 82, QStringLiteral("Нина"), 3, QStringLiteral("a_c"), QStringLiteral("зимние шины, ёлка")}});
+             ExecParams(cdm,
+                        QStringLiteral("insert into messages (id, parent_id, theme_id, author, subj, text, is_answer,"
+                                       " readed) values (51, 0, 51, :a, :s, :t, 'F', 'F')"),
+                        {QStringLiteral("Нина"), QStringLiteral("тоже без даты"), QStringLiteral("шины, ёлка и a_c")},
                         true);
          }},
         {"a change record",
@@ -460,35 +478,54 @@ TEST_F(SearchIndexTest, AnIndexJustBuiltAnswersWithoutBuildingAgain)
     }
 }
 
-TEST_F(SearchIndexTest, AnIndexOfThePreviousFormatGetsItsIndexesInPlaceWithoutARebuild)
+TEST_F(SearchIndexTest, AnIndexOfAnOlderFormatIsRebuiltBeforeItAnswers)
 {
+    QString stamp;
+    QString lastSeq;
     {
         SearchIndex built(cdm, database.Folder());
         built.Rebuild();
+        SqliteDb file(built.FilePath());
+        SqliteStatement meta(file, "select value from meta where key = ?");
+        stamp = meta.Bind({QStringLiteral("stamp")}).Step() ? meta.Text(0) : QString();
+        lastSeq = meta.Bind({QStringLiteral("last_seq")}).Step() ? meta.Text(0) : QString();
     }
+    ASSERT_FALSE(stamp.isEmpty());
+    const QString path = index.FilePath();
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QFile::remove(file);
     {
-        // The previous format had no indexes on docs; the mark would not survive a rebuild.
-        SqliteDb old(index.FilePath());
-        old.Exec("drop index docs_date; drop index docs_theme; update meta set value = '1' where key = 'format';"
-                 " insert into meta (key, value) values ('mark', 'kept')");
+        // The previous format, of this database, up to date with its log and holding as many rows,
+        // but every one of them a hit: answering from it would be wrong.
+        SqliteDb old(path);
+        old.Exec("create table meta (key text primary key, value text);"
+                 "create table docs (id integer primary key, theme_id integer, date integer, author text, subj text,"
+                 " text text);"
+                 "create virtual table fts using fts5(subj, text, content='docs', content_rowid='id',"
+                 " tokenize='trigram');"
+                 "create table pending (id integer primary key);"
+                 "create index docs_date on docs (date); create index docs_theme on docs (theme_id);");
+        SqliteStatement doc(old, "insert into docs values (?, ?, 0, 'Призрак', 'шины', 'шины')");
+        SqliteStatement indexed(old, "insert into fts (rowid, subj, text) values (?, 'шины', 'шины')");
+        SqlQuery rows(cdm.idMain);
+        rows.SetSQL(QStringLiteral("select id, theme_id from messages"));
+        rows.Open();
+        for (; !rows.Eof(); rows.Next()) {
+            doc.Bind({rows.Field(0).toInt(), rows.Field(1).toInt()}).Run();
+            indexed.Bind({rows.Field(0).toInt()}).Run();
+        }
+        rows.Close();
+        SqliteStatement meta(old, "insert into meta (key, value) values (?, ?)");
+        meta.Bind({QStringLiteral("format"), QStringLiteral("2")}).Run();
+        meta.Bind({QStringLiteral("stamp"), stamp}).Run();
+        meta.Bind({QStringLiteral("last_seq"), lastSeq}).Run();
     }
-    std::vector<std::pair<qint64, qint64>> reports;
+    qint64 total = -1;
     const SearchDialogValues values{QStringLiteral("шины"), {}, false};
-    (void)index.Search(*SearchConditionFor(values),
-                       [&reports](qint64 done, qint64 total) { reports.emplace_back(done, total); });
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>(2, 2))) << "the two indexes made";
-    for (const auto& report : reports)
-        EXPECT_NE(report.second, 13) << "rows copied: a rebuild";
-    SqliteDb file(index.FilePath());
-    const auto value = [&file](const char* sql) {
-        SqliteStatement statement(file, sql);
-        return statement.Step() ? statement.Text(0) : QString();
-    };
-    EXPECT_EQ(value("select value from meta where key = 'mark'"), QStringLiteral("kept"));
-    EXPECT_EQ(value("select value from meta where key = 'format'"), QStringLiteral("2"));
-    EXPECT_EQ(value("select count(*) from sqlite_master where type = 'index' and name in ('docs_date', 'docs_theme')"),
-              QStringLiteral("2"));
+    const std::vector<FoundMessage> found =
+        index.Find(*SearchConditionFor(values), [&total](qint64, qint64 all) { total = all; });
+    EXPECT_EQ(total, 13) << "rows copied: a rebuild";
+    EXPECT_EQ(Canonical(found), Canonical(Reference(values)));
     ExpectSamePages(values, Reference(values));
 }
 

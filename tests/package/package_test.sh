@@ -50,7 +50,7 @@ DEB="$WORK/out/brevanto-client_${VERSION}_amd64.deb"
 
 INFO="$(dpkg-deb -I "$DEB")"
 DEPENDS="$(printf '%s\n' "$INFO" | sed -n 's/^ Depends: //p')"
-for needed in libqt6core6 libqt6widgets6 libqt6svg6 libfbclient2 firebird3.0-server-core libsqlite3-0 qt6-translations-l10n; do
+for needed in libqt6core6 libqt6widgets6 libqt6svg6 libfbclient2 firebird3.0-server-core libsqlite3-0 libzstd1 qt6-translations-l10n; do
   [[ ",$DEPENDS," =~ [,\ ]$needed[,\ ] ]] || fail "Depends lacks $needed: $DEPENDS"
 done
 printf '%s\n' "$INFO" | grep -q '^ Section: net$' || fail "no section in: $INFO"

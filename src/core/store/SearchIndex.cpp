@@ -3,6 +3,7 @@
 #include "core/store/BoardCounts.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/SearchFields.h"
 #include "core/store/SearchMatch.h"
 #include "core/store/SqlQuery.h"
 #include "core/store/SqliteDb.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace brevanto {
 
@@ -23,33 +25,32 @@ Q_LOGGING_CATEGORY(lcSearch, "brevanto.search", QtWarningMsg)
 namespace {
 
 const QString kFileName = QStringLiteral("search.idx");
-const QString kFormat = QStringLiteral("2");
-// The format before the docs were indexed by date and theme; brought up to date in place.
-const QString kPreviousFormat = QStringLiteral("1");
+// Older formats kept a second full copy of the texts and the trigrams' positions: rebuilt.
+const QString kFormat = QStringLiteral("3");
 constexpr qint64 kProgressStep = 2000;
 constexpr qsizetype kTrigram = 3;
+// The date key of a message without a date: after every dated one, newest first.
+constexpr qint64 kNoDate = std::numeric_limits<qint64>::min();
+// A walk may step over this many messages (of themes listed already, or of another author) for
+// every one it checks before the full answer is read instead.
+constexpr qint64 kWalkedPerChecked = 64;
 
+// The candidates are always checked against the texts, so the trigram index keeps neither the
+// text nor positions: only which messages hold each trigram of the folded subject and text.
 void CreateSchema(SqliteDb& db)
 {
     db.Exec("create table meta (key text primary key, value text);"
-            "create table docs (id integer primary key, theme_id integer, date integer, author text, subj text,"
-            " text text);"
-            "create virtual table fts using fts5(subj, text, content='docs', content_rowid='id',"
-            " tokenize='trigram');"
+            "create table docs (id integer primary key, theme_id integer, date integer not null, author text,"
+            " body blob);"
+            "create virtual table fts using fts5(body, content='', detail='none',"
+            " tokenize='trigram case_sensitive 1');"
             "create table pending (id integer primary key);");
 }
 
-// The walk newest first reads docs by date (a message without a date after every dated one, as
-// the database orders them descending); a page's hits are read by theme.
-const char* const kDocIndexes[] = {
-    "create index if not exists docs_date on docs (date)",
-    "create index if not exists docs_theme on docs (theme_id)",
-};
-
+// The walk newest first reads docs by date, a page's hits by theme; made after a build's rows.
 void CreateDocIndexes(SqliteDb& db)
 {
-    for (const char* sql : kDocIndexes)
-        db.Exec(sql);
+    db.Exec("create index docs_date on docs (date); create index docs_theme on docs (theme_id);");
 }
 
 QVariant TextOrNull(const QVariant& value)
@@ -57,9 +58,15 @@ QVariant TextOrNull(const QVariant& value)
     return value.isNull() ? QVariant() : QVariant(value.toString());
 }
 
-QVariant DateOrNull(const QVariant& value)
+qint64 DateKey(const QVariant& value)
 {
-    return value.isNull() ? QVariant() : QVariant(value.toDateTime().toMSecsSinceEpoch());
+    return value.isNull() ? kNoDate : value.toDateTime().toMSecsSinceEpoch();
+}
+
+SearchFields FieldsOf(const QVariant& subj, const QVariant& text)
+{
+    return {subj.isNull() ? std::nullopt : std::optional<QString>(subj.toString()),
+            text.isNull() ? std::nullopt : std::optional<QString>(text.toString())};
 }
 
 // A phrase of the trigram query.
@@ -87,48 +94,25 @@ QStringList LiteralRuns(const QString& word, bool caseSensitive)
     return runs;
 }
 
-// The trigram query every match must satisfy; empty when no word is long enough to narrow.
+// The trigrams every match holds in its folded subject or text; empty when no word is long enough
+// to narrow. The index keeps no positions, so a word's trigrams are asked for one by one.
 QString CandidateQuery(const SearchCondition& condition)
 {
-    QStringList phrases;
+    QStringList trigrams;
+    QSet<QString> seen;
     for (const QString& word : condition.Words) {
         for (const QString& run : LiteralRuns(word, condition.CaseSensitive)) {
-            if (run.size() >= kTrigram)
-                phrases << Quoted(run);
+            const QString folded = FoldCase(run);
+            for (qsizetype at = 0; at + kTrigram <= folded.size(); ++at) {
+                const QString trigram = folded.mid(at, kTrigram);
+                if (!seen.contains(trigram)) {
+                    seen.insert(trigram);
+                    trigrams << Quoted(trigram);
+                }
+            }
         }
     }
-    return phrases.join(QStringLiteral(" AND "));
-}
-
-// Characters whose case pairs the trigram index folds exactly as CONTAINING does.
-bool FoldsAlike(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    return c < 0x80 || (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
-}
-
-// Without case, words of three or more such characters are matched by the index exactly, each
-// column on its own: nothing is left to check.
-bool IndexMatchesExactly(const SearchCondition& condition)
-{
-    if (condition.CaseSensitive)
-        return false;
-    return std::all_of(condition.Words.cbegin(), condition.Words.cend(), [](const QString& word) {
-        return word.size() >= kTrigram && std::all_of(word.cbegin(), word.cend(), FoldsAlike);
-    });
-}
-
-// Every word in the text, or every word in the subject.
-QString ExactQuery(const SearchCondition& condition)
-{
-    QStringList inText;
-    QStringList inSubj;
-    for (const QString& word : condition.Words) {
-        inText << QStringLiteral("text : ") + Quoted(word);
-        inSubj << QStringLiteral("subj : ") + Quoted(word);
-    }
-    return QStringLiteral("(") + inText.join(QStringLiteral(" AND ")) + QStringLiteral(") OR (")
-        + inSubj.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+    return trigrams.join(QStringLiteral(" AND "));
 }
 
 // A nick equals an author as the database compares: trailing blanks do not count.
@@ -151,13 +135,13 @@ bool AllWordsIn(const QString& text, const SearchCondition& condition)
                        [&folded](const QString& word) { return ContainsFolded(folded, word); });
 }
 
-// Whether the row's subject (column subj) or text (the next column) holds every word.
-bool RowMatches(const SqliteStatement& row, int subj, const SearchCondition& condition)
+// Whether the row's subject or text (packed in column body) holds every word.
+bool RowMatches(const SqliteStatement& row, int body, const SearchCondition& condition)
 {
-    const int text = subj + 1;
-    if (!row.IsNull(text) && AllWordsIn(row.Text(text), condition))
+    const SearchFields fields = UnpackSearchFields(row.Blob(body));
+    if (fields.Text && AllWordsIn(*fields.Text, condition))
         return true;
-    return !row.IsNull(subj) && AllWordsIn(row.Text(subj), condition);
+    return fields.Subj && AllWordsIn(*fields.Subj, condition);
 }
 
 // The nick's test on docs, and its value, when the condition names one.
@@ -178,7 +162,7 @@ bool Encodable(const SearchCondition& condition)
 }
 
 struct Hit final {
-    std::optional<qint64> Date;
+    qint64 Date = kNoDate;
     FoundMessage Message;
 };
 
@@ -282,7 +266,7 @@ SqliteDb& SearchIndex::Db()
     return *db_;
 }
 
-bool SearchIndex::Usable(const IndexProgress& progress)
+bool SearchIndex::Usable()
 {
     if (!db_) {
         if (!QFile::exists(FilePath()))
@@ -295,43 +279,17 @@ bool SearchIndex::Usable(const IndexProgress& progress)
         meta.Bind({QString::fromLatin1(key)});
         return meta.Step() ? meta.Text(0) : QString();
     };
-    const QString format = value("format");
-    if ((format != kFormat && format != kPreviousFormat) || value("stamp") != log_.Stamp())
+    if (value("format") != kFormat || value("stamp") != log_.Stamp())
         return false;
     bool parsed = false;
     const qint64 applied = value("last_seq").toLongLong(&parsed);
     // A database put back from an older copy has a log that ends before what was applied.
-    if (!parsed || applied > log_.LastSeq())
-        return false;
-    if (format == kPreviousFormat)
-        Migrate(progress);
-    return true;
-}
-
-void SearchIndex::Migrate(const IndexProgress& progress)
-{
-    // Indexing the rows in place takes seconds on a large copy; rebuilding would take minutes.
-    const qint64 total = std::size(kDocIndexes);
-    qint64 done = 0;
-    if (progress) {
-        db_->SetProgressHandler([&progress, &done, total] { progress(done, total); });
-        progress(done, total);
-    }
-    const auto quiet = qScopeGuard([this] { db_->SetProgressHandler({}); });
-    db_->Exec("begin");
-    for (const char* sql : kDocIndexes) {
-        db_->Exec(sql);
-        ++done;
-    }
-    SqliteStatement(*db_, "update meta set value = ? where key = 'format'").Bind({kFormat}).Run();
-    db_->Exec("commit");
-    if (progress)
-        progress(done, total);
+    return parsed && applied <= log_.LastSeq();
 }
 
 void SearchIndex::Ready(const IndexProgress& progress)
 {
-    if (log_.Ensure() || !Usable(progress)) {
+    if (log_.Ensure() || !Usable()) {
         Rebuild(progress);
         return;
     }
@@ -387,11 +345,12 @@ void SearchIndex::Apply(const std::vector<int>& ids, const IndexProgress& progre
 {
     SqlQuery row(cdm_.idMain);
     row.SetSQL(QStringLiteral("select theme_id, author, message_date, subj, text from messages where id = :ID"));
-    SqliteStatement old(*db_, "select subj, text from docs where id = ?");
-    SqliteStatement unindex(*db_, "insert into fts (fts, rowid, subj, text) values ('delete', ?, ?, ?)");
+    SqliteStatement old(*db_, "select body from docs where id = ?");
+    // The trigram index keeps no text: a row leaves it with the very text it was given.
+    SqliteStatement unindex(*db_, "insert into fts (fts, rowid, body) values ('delete', ?, ?)");
     SqliteStatement remove(*db_, "delete from docs where id = ?");
-    SqliteStatement insert(*db_, "insert into docs (id, theme_id, date, author, subj, text) values (?, ?, ?, ?, ?, ?)");
-    SqliteStatement index(*db_, "insert into fts (rowid, subj, text) values (?, ?, ?)");
+    SqliteStatement insert(*db_, "insert into docs (id, theme_id, date, author, body) values (?, ?, ?, ?, ?)");
+    SqliteStatement index(*db_, "insert into fts (rowid, body) values (?, ?)");
     // A long catch-up (a day of refreshes) reports as a rebuild does; a short one says nothing.
     const qint64 total = static_cast<qint64>(ids.size());
     const bool reporting = progress && total >= kProgressStep;
@@ -407,9 +366,8 @@ void SearchIndex::Apply(const std::vector<int>& ids, const IndexProgress& progre
         done.insert(id);
         old.Bind({id});
         if (old.Step()) {
-            const QVariant subj = old.IsNull(0) ? QVariant() : QVariant(old.Text(0));
-            const QVariant text = old.IsNull(1) ? QVariant() : QVariant(old.Text(1));
-            unindex.Bind({id, subj, text}).Run();
+            const QString indexed = IndexedText(UnpackSearchFields(old.Blob(0)));
+            unindex.Bind({id, indexed}).Run();
             remove.Bind({id}).Run();
         }
         row.ParamByName(QStringLiteral("ID")).SetValue(id);
@@ -417,12 +375,11 @@ void SearchIndex::Apply(const std::vector<int>& ids, const IndexProgress& progre
         row.Open();
         if (row.Eof())
             continue;
-        const QVariant subj = TextOrNull(row.Field(3));
-        const QVariant text = TextOrNull(row.Field(4));
-        insert.Bind({id, row.Field(0).isNull() ? QVariant() : QVariant(row.Field(0).toInt()),
-                     DateOrNull(row.Field(2)), TextOrNull(row.Field(1)), subj, text})
+        const SearchFields fields = FieldsOf(row.Field(3), row.Field(4));
+        insert.Bind({id, row.Field(0).isNull() ? QVariant() : QVariant(row.Field(0).toInt()), DateKey(row.Field(2)),
+                     TextOrNull(row.Field(1)), PackSearchFields(fields)})
             .Run();
-        index.Bind({id, subj, text}).Run();
+        index.Bind({id, IndexedText(fields)}).Run();
     }
     if (reporting)
         progress(total, total);
@@ -446,8 +403,8 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
         // Read before the rows, so that every entry trimmed below is in what is copied.
         logged = log_.Entries();
         db.Exec("begin");
-        SqliteStatement insert(db, "insert into docs (id, theme_id, date, author, subj, text) values (?, ?, ?, ?, ?, ?)");
-        SqliteStatement index(db, "insert into fts (rowid, subj, text) values (?, ?, ?)");
+        SqliteStatement insert(db, "insert into docs (id, theme_id, date, author, body) values (?, ?, ?, ?, ?)");
+        SqliteStatement index(db, "insert into fts (rowid, body) values (?, ?)");
         SqlQuery rows(cdm_.idMain);
         rows.SetSQL(QStringLiteral("select id, theme_id, author, message_date, subj, text from messages"));
         {
@@ -456,12 +413,11 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
             qint64 done = 0;
             for (; !rows.Eof(); rows.Next()) {
                 const int id = rows.Field(0).toInt();
-                const QVariant subj = TextOrNull(rows.Field(4));
-                const QVariant text = TextOrNull(rows.Field(5));
+                const SearchFields fields = FieldsOf(rows.Field(4), rows.Field(5));
                 insert.Bind({id, rows.Field(1).isNull() ? QVariant() : QVariant(rows.Field(1).toInt()),
-                             DateOrNull(rows.Field(3)), TextOrNull(rows.Field(2)), subj, text})
+                             DateKey(rows.Field(3)), TextOrNull(rows.Field(2)), PackSearchFields(fields)})
                     .Run();
-                index.Bind({id, subj, text}).Run();
+                index.Bind({id, IndexedText(fields)}).Run();
                 if (++done % kProgressStep == 0 && progress)
                     progress(done, total);
             }
@@ -488,31 +444,45 @@ void SearchIndex::Rebuild(const IndexProgress& progress)
     log_.Trim(logged);
 }
 
-std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& condition, qsizetype count,
-                                                      qint64 walkBudget)
+std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& condition, const QSet<int>& listed,
+                                                      qsizetype count, WalkPosition& position, qint64 checkBudget)
 {
     QVector<int> themes;
     if (count <= 0)
         return themes;
-    // The nick is compared here, so that every row walked counts against the budget.
     const std::optional<QString> nick =
         condition.Nick ? std::optional<QString>(PadTrimmed(*condition.Nick)) : std::nullopt;
-    SqliteStatement rows(Db(), "select theme_id, author, subj, text from docs order by date desc, id desc");
-    QSet<int> listed;
+    // On from where the last walk stopped; messages of its date up to it were walked already.
+    SqliteStatement rows(Db(), position.Started
+                                   ? "select id, theme_id, date, author, body from docs where date <= ?"
+                                     " order by date desc, id desc"
+                                   : "select id, theme_id, date, author, body from docs order by date desc, id desc");
+    if (position.Started)
+        rows.Bind({position.Date});
+    const qint64 walkBudget = checkBudget * kWalkedPerChecked;
+    QSet<int> found;
+    qint64 checked = 0;
     qint64 walked = 0;
     while (themes.size() < count && rows.Step()) {
+        const qint64 id = rows.Int(0);
+        const qint64 date = rows.Int(2);
+        if (position.Started && date == position.Date && id >= position.Id)
+            continue;
         if (++walked > walkBudget)
             return std::nullopt;
         // A theme listed already keeps its place: its older hits change nothing.
-        const int theme = static_cast<int>(rows.Int(0));
-        if (listed.contains(theme))
-            continue;
-        if (nick && (rows.IsNull(1) || PadTrimmed(rows.Text(1)) != *nick))
-            continue;
-        if (!RowMatches(rows, 2, condition))
-            continue;
-        listed.insert(theme);
-        themes.append(theme);
+        const int theme = static_cast<int>(rows.Int(1));
+        const bool candidate = !listed.contains(theme) && !found.contains(theme)
+            && (!nick || (!rows.IsNull(3) && PadTrimmed(rows.Text(3)) == *nick));
+        if (candidate) {
+            if (++checked > checkBudget)
+                return std::nullopt;
+            if (RowMatches(rows, 4, condition)) {
+                found.insert(theme);
+                themes.append(theme);
+            }
+        }
+        position = {true, date, id};
     }
     return themes;
 }
@@ -528,7 +498,7 @@ std::vector<FoundMessage> SearchIndex::HitsOfThemes(const SearchCondition& condi
         values << theme;
         marks << QStringLiteral("?");
     }
-    QString sql = QStringLiteral("select id, theme_id, subj, text from docs where theme_id in (")
+    QString sql = QStringLiteral("select id, theme_id, body from docs where theme_id in (")
         + marks.join(QLatin1Char(',')) + QStringLiteral(")");
     const QString nick = NickFilter(condition, values);
     if (!nick.isEmpty())
@@ -545,10 +515,8 @@ std::vector<FoundMessage> SearchIndex::HitsOfThemes(const SearchCondition& condi
 
 std::vector<FoundMessage> SearchIndex::Hits(const SearchCondition& condition)
 {
-    const bool exact = IndexMatchesExactly(condition);
-    const QString match = exact ? ExactQuery(condition) : CandidateQuery(condition);
-    QString sql = exact ? QStringLiteral("select id, theme_id, date from docs")
-                        : QStringLiteral("select id, theme_id, date, subj, text from docs");
+    const QString match = CandidateQuery(condition);
+    QString sql = QStringLiteral("select id, theme_id, date, body from docs");
     QStringList filters;
     QVariantList values;
     if (!match.isEmpty()) {
@@ -565,25 +533,11 @@ std::vector<FoundMessage> SearchIndex::Hits(const SearchCondition& condition)
     candidates.Bind(values);
     std::vector<Hit> hits;
     while (candidates.Step()) {
-        if (exact) {
-            hits.push_back({candidates.IsNull(2) ? std::nullopt : std::optional<qint64>(candidates.Int(2)),
-                            {static_cast<int>(candidates.Int(0)), static_cast<int>(candidates.Int(1))}});
-            continue;
-        }
-        if (!RowMatches(candidates, 3, condition))
-            continue;
-        Hit hit;
-        if (!candidates.IsNull(2))
-            hit.Date = candidates.Int(2);
-        hit.Message = {static_cast<int>(candidates.Int(0)), static_cast<int>(candidates.Int(1))};
-        hits.push_back(hit);
+        if (RowMatches(candidates, 3, condition))
+            hits.push_back({candidates.Int(2), {static_cast<int>(candidates.Int(0)), static_cast<int>(candidates.Int(1))}});
     }
     // Newest first; a message without a date after every dated one.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.Date.has_value() != b.Date.has_value())
-            return a.Date.has_value();
-        return a.Date.value_or(0) > b.Date.value_or(0);
-    });
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.Date > b.Date; });
     std::vector<FoundMessage> found;
     found.reserve(hits.size());
     for (const Hit& hit : hits)

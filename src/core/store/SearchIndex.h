@@ -5,6 +5,7 @@
 #include "core/store/SearchResult.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -22,19 +23,19 @@ class SqliteDb;
 class TCDM;
 
 // How far a rebuild of the index has come: rows copied and rows in all (for a catch-up: logged
-// changes read and changes in all; for a file of an older format brought up to date in place:
-// steps done and steps in all).
+// changes read and changes in all).
 using IndexProgress = std::function<void(qint64 done, qint64 total)>;
 
 // A full-text index of the local copy's messages in a file of its own beside the database
-// ("search.idx"): the searchable fields of every message and a trigram index over subject and
-// text. It answers exactly what the search statement over MESSAGES answers: candidates from the
-// trigram index (or a scan of its own rows for words too short for it) are checked against the
-// words before they count. Before answering it catches up from the database's change log,
+// ("search.idx"): each message's number, theme, date and author, its subject and text compressed,
+// and a trigram index of its folded subject and text that keeps only which messages hold a
+// trigram. It answers exactly what the search statement over MESSAGES answers: candidates from the
+// trigram index (or every message, for words too short for it) are checked against the words
+// before they count. Before answering it catches up from the database's change log,
 // applying every entry the log holds, and trims what it applied once that is committed; rows
 // taken in from uncommitted work are read again after a rollback. A file that is missing,
-// damaged, from another database or behind the log is rebuilt from the database; one of the
-// previous format gets the indexes it lacks in place. It holds nothing that is not in the copy.
+// damaged, from another database, of an older format or behind the log is rebuilt from the
+// database. It holds nothing that is not in the copy.
 // A failure of its upkeep, the file's or the database's, is logged and that search is answered
 // by the statement over the database.
 class SearchIndex final {
@@ -61,10 +62,12 @@ public:
 
     // What a SearchResult asks of the index as it stands, without catching up; each throws
     // SqliteError when the file fails.
-    // The first count distinct themes of the hits, walking the messages newest first; nullopt
-    // when more than walkBudget messages are walked before that many are found.
-    [[nodiscard]] std::optional<QVector<int>> NewestThemes(const SearchCondition& condition, qsizetype count,
-                                                           qint64 walkBudget);
+    // Up to count themes of hits that are not listed, in order of their newest hit, walking the
+    // messages newest first on from where the walk stopped (position, moved on); nullopt when more
+    // than checkBudget messages are checked before that many are found.
+    [[nodiscard]] std::optional<QVector<int>> NewestThemes(const SearchCondition& condition, const QSet<int>& listed,
+                                                           qsizetype count, WalkPosition& position,
+                                                           qint64 checkBudget);
     // The hits among the messages of these themes, in no order.
     [[nodiscard]] std::vector<FoundMessage> HitsOfThemes(const SearchCondition& condition,
                                                          const QVector<int>& themeIds);
@@ -73,8 +76,7 @@ public:
 
 private:
     void Ready(const IndexProgress& progress);
-    [[nodiscard]] bool Usable(const IndexProgress& progress);
-    void Migrate(const IndexProgress& progress);
+    [[nodiscard]] bool Usable();
     [[nodiscard]] SqliteDb& Db();
     void Apply(const std::vector<int>& ids, const IndexProgress& progress);
     void Close();

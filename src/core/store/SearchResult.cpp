@@ -6,6 +6,12 @@
 #include <algorithm>
 
 namespace brevanto {
+namespace {
+
+// The themes a walk's check budget is given for.
+constexpr qint64 kThemesPerBudget = 20;
+
+} // namespace
 
 SearchResult::SearchResult(std::vector<FoundMessage> found)
 {
@@ -24,10 +30,12 @@ QVector<int> SearchResult::Themes(qsizetype count)
 {
     if (themes_.size() < count && !complete_) {
         try {
-            const std::optional<QVector<int>> walked = index_->NewestThemes(condition_, count, limits_.WalkRows);
+            const qsizetype wanted = count - themes_.size();
+            const qint64 budget = limits_.WalkRows * std::max<qint64>(1, (wanted + kThemesPerBudget - 1) / kThemesPerBudget);
+            const std::optional<QVector<int>> walked = index_->NewestThemes(condition_, listed_, wanted, walk_, budget);
             if (walked) {
                 Append(*walked);
-                complete_ = walked->size() < count;
+                complete_ = walked->size() < wanted;
             } else {
                 TakeFullAnswer(index_->Hits(condition_));
             }

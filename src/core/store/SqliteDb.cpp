@@ -75,6 +75,9 @@ SqliteStatement& SqliteStatement::Bind(const QVariantList& values)
         } else if (value.typeId() == QMetaType::QString) {
             const QByteArray text = value.toString().toUtf8();
             rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
         }
@@ -115,6 +118,12 @@ QString SqliteStatement::Text(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+}
+
+QByteArrayView SqliteStatement::Blob(int column) const
+{
+    const void* bytes = sqlite3_column_blob(stmt_, column);
+    return {static_cast<const char*>(bytes), sqlite3_column_bytes(stmt_, column)};
 }
 
 } // namespace brevanto

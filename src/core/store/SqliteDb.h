@@ -2,6 +2,7 @@
 
 #include "core/errors/Error.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -42,7 +43,7 @@ private:
     std::function<void()> tick_;
 };
 
-// A prepared statement; Step() returns true while there is a row.
+// A prepared statement; Step() returns true while there is a row. A QByteArray is bound as a blob.
 class SqliteStatement final {
 public:
     SqliteStatement(SqliteDb& db, const char* sql);
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] bool IsNull(int column) const;
     [[nodiscard]] qint64 Int(int column) const;
     [[nodiscard]] QString Text(int column) const;
+    // Valid until the next step or bind.
+    [[nodiscard]] QByteArrayView Blob(int column) const;
 
 private:
     SqliteDb& db_;
