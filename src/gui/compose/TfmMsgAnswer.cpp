@@ -329,7 +329,6 @@ void TfmMsgAnswer::KeepAtStop()
     if (request_.Stopped)
         request_.Stopped();
     QDialog::reject();
-    finished_ = true;
 }
 
 void TfmMsgAnswer::edSubjChange(const QString& subject)
