@@ -3,7 +3,7 @@
 # discard the change, "No" keeps the window with what was typed, and OK stores it in the draft.
 # A text the forum cannot take is refused with the character named; SIGTERM while it is open
 # keeps it in the recovery file, and the next start offers it back; mended, a SIGTERM stores it
-# as a draft instead.
+# as a draft instead; a crash leaves what was typed in the file.
 source "$(dirname "$0")/ui_lib.sh"
 
 ui_start_display
@@ -97,4 +97,16 @@ ui_keys F5
 ui_wait_for "grep -c '^POST [^ ]*post_message' '$UI_DIR/requests.log' | grep -q 2" 60
 body="$(grep '^POST [^ ]*post_message' "$UI_DIR/requests.log" | tail -n1 | cut -d' ' -f3 | ui_form_text)"
 [[ "$body" == *"Слово слово"* ]] || ui_fail "the draft stored at the stop did not hold the text: $body"
+ui_wait_for "[[ \"\$(xdotool getwindowname $UI_WINDOW)\" == 'Форум лунозерских автолюбителей' ]]" 60
+
+# A crash while writing: nothing runs at the end, and the file already holds what was typed.
+ui_focus_main
+ui_keys ctrl+t
+ui_wait_focus "Cообщение"
+ui_type "Перед аварией"
+ui_wait_for "grep -qF 'Перед аварией' '$recovery'" 20
+ulimit -c 0
+kill -s SEGV "$UI_CLIENT_PID"
+ui_wait_for "! ui_alive $UI_CLIENT_PID" 30
+grep -qF "Перед аварией" "$recovery" || ui_fail "the crash lost what was typed"
 echo "PASS"
