@@ -49,6 +49,9 @@ void TfmSearchCondition::SetValues(const SearchDialogValues& values)
     edText_->setText(values.Phrase);
     edNick_->setText(values.Nick);
     cbCase_->setChecked(values.CaseSensitive);
+    // The remembered phrase is chosen, so that typing a new one replaces it.
+    edText_->selectAll();
+    edText_->setFocus();
 }
 
 SearchDialogValues TfmSearchCondition::Values() const
