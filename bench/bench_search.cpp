@@ -89,12 +89,20 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const QString copyPath = QDir(folder.path()).filePath(QStringLiteral("auto.gdb"));
     bench::CopyOfCachedCopy(shape, copyPath);
+    {
+        // The first build, in a run of its own: the log it trims leaves a deleted row for every
+        // generated message, which the database collects only once that run's transaction is
+        // over. Its next commit (a refresh, a read mark) tells the index that the rows it read were
+        // committed; without one the next run reads them all again.
+        const auto building = OpenCopy(folder.path(), ui, relay);
+        SearchIndex index(building->Data(), folder.path());
+        const bench::Timing build = bench::Time([&index] { index.Rebuild(); });
+        bench::Report(QStringLiteral("search_index_build_s"), build.wallMs / 1000);
+        building->Data().itMain.Commit();
+    }
     const auto session = OpenCopy(folder.path(), ui, relay);
     TCDM& cdm = session->Data();
-
     SearchIndex index(cdm, folder.path());
-    const bench::Timing build = bench::Time([&index] { index.Rebuild(); });
-    bench::Report(QStringLiteral("search_index_build_s"), build.wallMs / 1000);
     qint64 bytes = 0;
     for (const QString& suffix : {QString(), QStringLiteral("-wal")})
         bytes += QFileInfo(index.FilePath() + suffix).size();
