@@ -4,6 +4,7 @@
 #include "gui/shared/MarkupStyleSet.h"
 #include "gui/shared/MarkupTextDocument.h"
 #include "gui/compose/ComposerEditor.h"
+#include "gui/app/GuiUiHost.h"
 #include "gui/compose/TfmMsgAnswer.h"
 #include "ScriptedUiHost.h"
 
@@ -18,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -818,6 +820,37 @@ TEST_F(ComposerWindow, ViewModeShowsTheWholeSubjectReadOnly)
         EXPECT_FALSE(Widget<QToolButton>(button)->isEnabled()) << button;
     Key(Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(window_->result(), QDialog::Accepted);
+}
+
+// The desktop session ends (or anything else quits the event loop) while the composer is open:
+// what it holds is offered to Accept and the request hears of the stop; nothing is asked.
+TEST(ComposerHostWindow, AnEventLoopEndingUnderTheComposerKeepsWhatItHolds)
+{
+    GuiUiHost host;
+    std::vector<std::pair<QString, QString>> accepted;
+    int stopped = 0;
+    ComposeRequest request;
+    request.SourceId = 2;
+    request.Subject = QStringLiteral("Тема");
+    request.Accept = [&accepted](const QString& subject, const QString& text) {
+        accepted.emplace_back(subject, text);
+        return QString();
+    };
+    request.Stopped = [&stopped] { ++stopped; };
+    // Runs inside the composer's own event loop, once it is open.
+    QTimer::singleShot(0, [] {
+        QWidget* composer = QApplication::activeModalWidget();
+        ASSERT_NE(composer, nullptr);
+        auto* editor = composer->findChild<ComposerEditor*>(QStringLiteral("rveText"));
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        // Its loop ends without the window being closed by anyone, as when the application quits
+        // (which a test without the application's own loop cannot do).
+        composer->hide();
+    });
+    EXPECT_FALSE(host.ComposeMessage(request));
+    EXPECT_EQ(accepted, (std::vector<std::pair<QString, QString>>{{QStringLiteral("Тема"), QStringLiteral("typed")}}));
+    EXPECT_EQ(stopped, 1);
 }
 
 } // namespace
