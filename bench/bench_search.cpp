@@ -109,7 +109,8 @@ int main(int argc, char** argv)
     const qint64 copyBytes = QFileInfo(copyPath).size();
     bench::Report(QStringLiteral("search_index_mb"), static_cast<double>(bytes) / (1024.0 * 1024.0));
     bench::Report(QStringLiteral("search_copy_mb"), static_cast<double>(copyBytes) / (1024.0 * 1024.0));
-    bench::Report(QStringLiteral("search_index_vs_copy_ratio"), static_cast<double>(bytes) / static_cast<double>(copyBytes));
+    bench::Report(QStringLiteral("search_index_vs_copy_ratio"),
+                  static_cast<double>(bytes) / static_cast<double>(copyBytes));
     const bench::Timing open = bench::Time([&index] { index.CatchUp(); });
     bench::Report(QStringLiteral("search_index_open_s"), open.wallMs / 1000);
 

@@ -59,7 +59,8 @@ QByteArray PackSearchFields(const SearchFields& fields)
     const size_t size = ZSTD_compressCCtx(context.get(), packed.data(), static_cast<size_t>(packed.size()),
                                           plain.constData(), static_cast<size_t>(plain.size()), kLevel);
     if (ZSTD_isError(size))
-        throw SqliteError(QStringLiteral("Текст сообщения не сжимается: ") + QString::fromUtf8(ZSTD_getErrorName(size)));
+        throw SqliteError(QStringLiteral("Текст сообщения не сжимается: ")
+                          + QString::fromUtf8(ZSTD_getErrorName(size)));
     packed.truncate(static_cast<qsizetype>(size));
     return packed;
 }

@@ -534,7 +534,8 @@ std::vector<FoundMessage> SearchIndex::Hits(const SearchCondition& condition)
     std::vector<Hit> hits;
     while (candidates.Step()) {
         if (RowMatches(candidates, 3, condition))
-            hits.push_back({candidates.Int(2), {static_cast<int>(candidates.Int(0)), static_cast<int>(candidates.Int(1))}});
+            hits.push_back({candidates.Int(2),
+                            {static_cast<int>(candidates.Int(0)), static_cast<int>(candidates.Int(1))}});
     }
     // Newest first; a message without a date after every dated one.
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.Date > b.Date; });

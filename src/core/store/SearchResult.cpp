@@ -31,7 +31,8 @@ QVector<int> SearchResult::Themes(qsizetype count)
     if (themes_.size() < count && !complete_) {
         try {
             const qsizetype wanted = count - themes_.size();
-            const qint64 budget = limits_.WalkRows * std::max<qint64>(1, (wanted + kThemesPerBudget - 1) / kThemesPerBudget);
+            const qint64 budget =
+                limits_.WalkRows * std::max<qint64>(1, (wanted + kThemesPerBudget - 1) / kThemesPerBudget);
             const std::optional<QVector<int>> walked = index_->NewestThemes(condition_, listed_, wanted, walk_, budget);
             if (walked) {
                 Append(*walked);
