@@ -15,6 +15,7 @@
 #include "core/work/BusyCursorScope.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -87,10 +88,7 @@ std::unique_ptr<SearchResult> Board::FindInIndex(const SearchCondition& conditio
 {
     // A rebuild of the index shows its progress in thousandths; clicks and keys wait for it.
     constexpr int kScale = 1000;
-    struct ProgressEnd final {
-        Board& board;
-        ~ProgressEnd() { emit board.ProgressChanged(0, kScale); }
-    } const end{*this};
+    const auto end = qScopeGuard([this] { emit ProgressChanged(0, kScale); });
     return searchIndex_.Search(condition, [this](qint64 done, qint64 total) {
         emit ProgressChanged(total > 0 ? static_cast<int>(done * kScale / total) : 0, kScale);
         ui_.ProcessEvents(true);

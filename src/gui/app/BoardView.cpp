@@ -49,7 +49,6 @@ void ShowProgress(StatusPanels* panels, int position, int maximum)
 
 BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* parent)
     : QObject(parent)
-    , session_(session)
     , board_(session.Board())
 {
     ClientSettings& settings = session.Settings();
@@ -73,7 +72,7 @@ BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* p
     new ThemeStateCommands(board_, *tree_, *actions_, this);
     tray_ = new TrayController(settings, board_.Counter(), window, *surfaces.WindowState, this);
     refresh_ = new RefreshCommands(*actions_, window, this);
-    ConnectSync(surfaces);
+    ConnectSync(session.Sync(), surfaces);
     new DraftCommands(board_.Writing(), *actions_, board_.Selection(), surfaces.Status, this);
     bookmarks_ = new BookmarksTab({.Editing = board_.BookmarkEditor(),
                                    .Listing = board_.Bookmarks(),
@@ -116,9 +115,8 @@ void BoardView::ConnectPage(StatusPanels* status)
     actions_->Apply(board_.Commands());
 }
 
-void BoardView::ConnectSync(const BoardSurfaces& surfaces)
+void BoardView::ConnectSync(SyncEngine& sync, const BoardSurfaces& surfaces)
 {
-    SyncEngine& sync = session_.Sync();
     RefreshCommands::Operations operations;
     operations.RefreshMessages = [&sync] { sync.RefreshMessages(); };
     operations.SendAndReceive = [&sync] { sync.SendAndReceive(); };

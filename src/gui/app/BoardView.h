@@ -27,6 +27,7 @@ class RefreshCommands;
 class Session;
 class SettingsWindow;
 class StatusPanels;
+class SyncEngine;
 class TrayController;
 
 // The window's parts the board renders into and speaks through, handed over once when the board
@@ -87,9 +88,8 @@ public:
 
 private:
     void ConnectPage(StatusPanels* status);
-    void ConnectSync(const BoardSurfaces& surfaces);
+    void ConnectSync(SyncEngine& sync, const BoardSurfaces& surfaces);
 
-    Session& session_;
     Board& board_;
     BoardActions* actions_ = nullptr;
     QLineEdit* lePageNumber_ = nullptr;
