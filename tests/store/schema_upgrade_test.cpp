@@ -17,8 +17,10 @@ namespace brevanto::test {
 namespace {
 
 // The objects added to the schema since the oldest database a client still opens, the last made
-// first: the synchronisation's own tables, the tables kept for the board, the search log.
+// first: the synchronisation's own tables, the tables kept for the board, the search log, the
+// refresh lock.
 const QStringList kAddedSinceTheOldest{
+    u"drop table REFRESH_LOCK"_s,
     u"drop trigger MESSAGES_SEARCH_LOG_AIUD"_s,
     u"drop table MESSAGES_SEARCH_STAMP"_s,
     u"drop table MESSAGES_SEARCH_LOG"_s,
@@ -74,7 +76,7 @@ std::string Metadata(const QString& path)
 {
     static const QRegularExpression madeUp(QStringLiteral(R"(\b(?:RDB\$|INTEG_)\d\w*)"));
     TCDM cdm;
-    cdm.Open(path, u"SYSDBA"_s, QString());
+    OpenDatabaseFile(cdm, path);
     QStringList lines;
     for (const char* sql : kMetadata) {
         SqlQuery query(cdm.idMain);
@@ -107,7 +109,7 @@ TEST(SchemaUpgrade, ADatabaseMadeByTheToolHoldsWhatAnUpgradedOlderDatabaseHolds)
     ASSERT_NE(made.find("generator | MESSAGES_SEARCH_SEQ\n"), std::string::npos) << made;
     {
         TCDM cdm;
-        cdm.Open(created, u"SYSDBA"_s, QString());
+        OpenDatabaseFile(cdm, created);
         EXPECT_EQ(QueryValue(cdm, u"select count(*) from messages_search_stamp"_s).toInt(), 1);
         EXPECT_EQ(AddMissingObjects(cdm), QStringList()) << "the tool made every object of the script";
     }
@@ -139,6 +141,7 @@ TEST(SchemaUpgrade, ADatabaseMadeByTheToolHoldsWhatAnUpgradedOlderDatabaseHolds)
         EXPECT_EQ(AddMissingObjects(cdm), QStringList()) << "nothing is left to make";
         EXPECT_EQ(QueryValue(cdm, u"select last_id from settings"_s).toInt(), 77);
         EXPECT_EQ(QueryValue(cdm, u"select db_version_major * 100 + db_version_minor from settings"_s).toInt(), 231);
+        EXPECT_EQ(QueryValue(cdm, u"select count(*) from refresh_lock where id = 1"_s).toInt(), 1);
         const QString stamp = Stamp(cdm);
         EXPECT_EQ(stamp.size(), 36) << stamp.toStdString();
         EXPECT_NE(stamp, stampBefore);

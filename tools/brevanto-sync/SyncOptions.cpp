@@ -60,7 +60,9 @@ QString SyncUsage()
         "taken and whether the refresh completed. Progress is a status line on a terminal, and a line\n"
         "at every tenth of the download's merge and of the theme downloads otherwise.\n"
         "Exit status: 0 when the refresh completed, 1 when it did not, 2 for a bad command line,\n"
-        "settings file or database, 3 when another copy works with the database.\n");
+        "settings file or database, 3 when another program works with the database: the window\n"
+        "open on this desktop, or another refresh of the same copy, also from another machine\n"
+        "through the copy's database server.\n");
 }
 
 } // namespace brevanto

@@ -9,6 +9,7 @@
 
 #include "core/app/AppInfo.h"
 #include "core/app/SingleInstanceGuard.h"
+#include "core/session/Board.h"
 #include "core/session/ClientFolders.h"
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
@@ -17,6 +18,7 @@
 #include "core/settings/DatabaseLocation.h"
 #include "core/settings/SettingsPaths.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/RefreshLock.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 
@@ -123,10 +125,25 @@ int main(int argc, char** argv)
     bool completed = false;
     try {
         (void)engine.RefreshMessages();
+        if (engine.CopyBusy()) {
+            // Another program refreshes the copy, through its server from elsewhere too: as with
+            // the window open, nothing went wrong.
+            if (!options->Quiet)
+                journal.Error(RefreshLock::BusyMessage());
+            return kAnotherInstance;
+        }
         completed = engine.DownloadCompleted() && ui.Complaints() == 0 && !ui.DateMissing();
         cdm.itMain.Commit();
     } catch (const std::exception& e) {
         journal.Error(QStringLiteral("the refresh stopped: ") + QString::fromUtf8(e.what()));
+    }
+    // The first search after the run answers at once: the index takes in what the refresh brought.
+    try {
+        session.Board().CatchUpSearchIndex(
+            [&printer](qint64 done, qint64 total) { printer.ShowIndexProgress(done, total); });
+        cdm.itMain.Commit();
+    } catch (const std::exception& e) {
+        journal.Error(QStringLiteral("the search index was not brought up to date: ") + QString::fromUtf8(e.what()));
     }
     printer.Finish();
     journal.Event(RunSummary(completed, runTime.elapsed(), engine.LastTally()));

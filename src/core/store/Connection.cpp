@@ -106,6 +106,17 @@ void Connection::Open(const QString& databaseName, const QString& user, const QS
     Attach(databaseName, user, password, false, -1);
 }
 
+void Connection::OpenBeside(const Connection& other)
+{
+    if (!other.IsOpen())
+        throw NotOpen();
+    // Copied first: Attach closes this connection, which may be the other one.
+    const QString databaseName = other.m_databaseName;
+    const QString user = other.m_user;
+    const QString password = other.m_password;
+    Attach(databaseName, user, password, false, -1);
+}
+
 void Connection::OpenSettingForcedWrites(const QString& databaseName, const QString& user, const QString& password,
                                          bool forced)
 {
@@ -154,6 +165,8 @@ void Connection::Attach(const QString& databaseName, const QString& user, const 
         throw fb::ToDbError(e);
     }
     m_databaseName = databaseName;
+    m_user = user;
+    m_password = password;
 }
 
 void Connection::Close() { End(true); }
@@ -202,6 +215,8 @@ void Connection::End(bool commit)
             failure = fb::ToDbError(e);
     }
     m_databaseName.clear();
+    m_user.clear();
+    m_password.clear();
     if (failure)
         throw *failure;
 }

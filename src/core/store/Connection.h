@@ -60,6 +60,9 @@ public:
 
     // Throws DbError; the password never appears in its text.
     void Open(const QString& databaseName, const QString& user, const QString& password);
+    // A second attachment to the database the other connection has open, with the same login: for
+    // work that must not share the other's transaction. Throws DbError, also when other is closed.
+    void OpenBeside(const Connection& other);
     // Makes a new database file (16 KiB pages, a cache of 16384 pages, default character set
     // WIN1251) and leaves it open, with forced writes off until OpenSettingForcedWrites().
     void Create(const QString& databaseName, const QString& user, const QString& password);
@@ -105,6 +108,9 @@ private:
     Transaction m_transaction;
     Firebird::IAttachment* m_attachment = nullptr;
     QString m_databaseName;
+    // The login of the attachment, for OpenBeside.
+    QString m_user;
+    QString m_password;
     std::vector<SqlQuery*> m_queries;
 };
 

@@ -463,3 +463,12 @@ DELETE FROM MESSAGES_SEARCH_STAMP^
 INSERT INTO MESSAGES_SEARCH_STAMP (STAMP) SELECT UUID_TO_CHAR(GEN_UUID()) FROM RDB$DATABASE^
 
 SET TERM ; ^
+
+/* One row that a refresh keeps locked from its start to its end, written in a transaction of its
+   own that is never committed, so that no two refreshes of the copy run at once wherever they
+   run (core/store/RefreshLock.h). */
+CREATE TABLE REFRESH_LOCK (
+  ID INTEGER NOT NULL,
+  CONSTRAINT PK_REFRESH_LOCK PRIMARY KEY (ID)
+);
+INSERT INTO REFRESH_LOCK (ID) VALUES (1);

@@ -2,6 +2,7 @@
 
 #include "core/net/Requests.h"
 #include "core/settings/ClientSettings.h"
+#include "core/store/CommonDataModule.h"
 #include "core/sync/ClientVersionCheck.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncBoard.h"
@@ -32,6 +33,7 @@ SyncEngine::SyncEngine(ClientSettings& settings, TCDM& cdm, UiHost& ui, Activity
     , posting_(context_)
     , settingsRow_(cdm)
     , messages_(cdm)
+    , cdm_(cdm)
 {
 }
 
@@ -42,12 +44,29 @@ WorkConditions SyncEngine::Conditions() const
     return {activity_.Current(), settings_.Online, refreshing_.Running(), board_.IsMinimised()};
 }
 
+bool SyncEngine::LockCopy()
+{
+    copyBusy_ = !copyLock_.TryTake(cdm_.idMain);
+    if (!copyBusy_)
+        return true;
+    downloadCompleted_ = false;
+    tally_ = {};
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    status_->SetPanelText(SyncStatus::kTransferPanel, RefreshLock::BusyMessage());
+    status_->SetPanelText(SyncStatus::kRefreshTimePanel, QStringLiteral("Не обновлено в ") + time);
+    return false;
+}
+
 bool SyncEngine::RefreshMessages()
 {
     if (!CanRun(LongWork::Refresh, Conditions()))
         return false;
     // The hold spans the bookmark step too: a close asked for meanwhile waits for it.
     const RefreshGuard::Hold hold(refreshing_);
+    if (!LockCopy())
+        return false;
+    // Freed before the hold ends, so a refresh that follows its end finds the copy free.
+    const auto unlock = qScopeGuard([this] { copyLock_.Release(); });
     const bool downloaded = PostAndDownload();
     if (downloaded)
         tally_.BookmarksSent = bookmarks_.SyncBookmarks(downloadCompleted_).Sent;
@@ -60,6 +79,9 @@ bool SyncEngine::SendAndReceive()
     if (!CanRun(LongWork::Refresh, Conditions()))
         return false;
     const RefreshGuard::Hold hold(refreshing_);
+    if (!LockCopy())
+        return false;
+    const auto unlock = qScopeGuard([this] { copyLock_.Release(); });
     const bool downloaded = PostAndDownload();
     ShowBookmarkChanges();
     return downloaded;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/MessageStore.h"
+#include "core/store/RefreshLock.h"
 #include "core/store/SettingsRow.h"
 #include "core/sync/BookmarkSync.h"
 #include "core/sync/LongWork.h"
@@ -49,7 +50,8 @@ public:
     [[nodiscard]] RefreshGuard& Refreshing() { return refreshing_; }
 
     // Posts, downloads and then sends the bookmark changes (the refresh command). The result is
-    // SendAndReceive's: whether a download ran and reported success.
+    // SendAndReceive's: whether a download ran and reported success. Both hold the copy's refresh
+    // lock from their start to their end; when another program holds it they run nothing.
     bool RefreshMessages();
     // Posts and downloads (the tray's "Обновить"); true when a download ran and reported success.
     bool SendAndReceive();
@@ -62,9 +64,14 @@ public:
     [[nodiscard]] bool DownloadCompleted() const { return downloadCompleted_; }
     // What the last refresh moved, as far as it came.
     [[nodiscard]] const RefreshTally& LastTally() const { return tally_; }
+    // The last refresh ran nothing: another refresh of the copy, in this program or another one,
+    // held its lock. The status bar says so.
+    [[nodiscard]] bool CopyBusy() const { return copyBusy_; }
 
 private:
     [[nodiscard]] WorkConditions Conditions() const;
+    // Takes the copy's refresh lock; false, with the status bar told, when another refresh holds it.
+    bool LockCopy();
     // The posts and the download of one refresh, under a refresh hold.
     bool PostAndDownload();
     // The version check and the downloads once the posts went, shown as loading.
@@ -88,6 +95,9 @@ private:
     MessagePosting posting_;
     SettingsRow settingsRow_;
     MessageStore messages_;
+    TCDM& cdm_;
+    RefreshLock copyLock_;
+    bool copyBusy_ = false;
     bool downloadCompleted_ = false;
     RefreshTally tally_;
 };

@@ -9,6 +9,7 @@
 #include "core/session/Board.h"
 #include "core/session/Session.h"
 #include "core/settings/ClientSettings.h"
+#include "core/store/RefreshLock.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncStatus.h"
 #include "core/ui/UiHost.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -43,6 +45,20 @@ void ShowProgress(StatusPanels* panels, int position, int maximum)
 {
     panels->ProgressBar()->setMaximum(std::max(1, maximum));
     panels->ProgressBar()->setValue(std::clamp(position, 0, std::max(1, maximum)));
+}
+
+// The background build of the search index in a label of its own beside the panels: the bar is
+// the refresh's and the page's.
+void ShowSearchIndexState(Board& board, QMainWindow* window)
+{
+    auto* label = new QLabel(window);
+    label->setObjectName(QStringLiteral("lblSearchIndex"));
+    label->hide();
+    window->statusBar()->addPermanentWidget(label);
+    QObject::connect(&board, &Board::SearchIndexStateChanged, label, [label](const QString& text) {
+        label->setText(text);
+        label->setVisible(!text.isEmpty());
+    });
 }
 
 } // namespace
@@ -64,7 +80,10 @@ BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* p
                             surfaces.meMsgText, *actions_, this);
     connect(pane_, &MessagePane::FontSizeStepped, tree_, &BoardTreeView::StepFontSize);
     pane_->SetImageCache(&session.Images(), session.Images().Folder());
+    pane_->SetHitCondition([this](int messageId) { return board_.HitCondition(messageId); });
+    connect(&session.Activity(), &ActivityState::ActivityChanged, pane_, &MessagePane::MarkHitsAgain);
     ConnectPage(surfaces.Status);
+    ShowSearchIndexState(board_, window);
     navigator_ = new BoardNavigator(board_, *tree_, *pane_, *actions_, ui, window, lePageNumber_, this);
     new SearchCommand(board_, session.Activity(), *actions_, this);
     const RefreshGuard& refreshing = session.Sync().Refreshing();
@@ -72,7 +91,7 @@ BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* p
     new ThemeStateCommands(board_, *tree_, *actions_, this);
     tray_ = new TrayController(settings, board_.Counter(), window, *surfaces.WindowState, this);
     refresh_ = new RefreshCommands(*actions_, window, this);
-    ConnectSync(session.Sync(), surfaces);
+    ConnectSync(session.Sync(), ui, surfaces);
     new DraftCommands(board_.Writing(), *actions_, board_.Selection(), surfaces.Status, this);
     bookmarks_ = new BookmarksTab({.Editing = board_.BookmarkEditor(),
                                    .Listing = board_.Bookmarks(),
@@ -115,11 +134,22 @@ void BoardView::ConnectPage(StatusPanels* status)
     actions_->Apply(board_.Commands());
 }
 
-void BoardView::ConnectSync(SyncEngine& sync, const BoardSurfaces& surfaces)
+void BoardView::ConnectSync(SyncEngine& sync, UiHost& ui, const BoardSurfaces& surfaces)
 {
+    // A refresh the member asked for says why it did nothing; the timer's leaves it to the status bar.
+    const auto tellBusy = [&sync, &ui] {
+        if (sync.CopyBusy())
+            ui.ShowMessage(RefreshLock::BusyMessage());
+    };
     RefreshCommands::Operations operations;
-    operations.RefreshMessages = [&sync] { sync.RefreshMessages(); };
-    operations.SendAndReceive = [&sync] { sync.SendAndReceive(); };
+    operations.RefreshMessages = [&sync, tellBusy] {
+        sync.RefreshMessages();
+        tellBusy();
+    };
+    operations.SendAndReceive = [&sync, tellBusy] {
+        sync.SendAndReceive();
+        tellBusy();
+    };
     operations.MarkAllRead = [&sync] { sync.Marks().MarkAllRead(); };
     operations.AutoRefreshStep = [&sync] { sync.AutoRefreshStep(); };
     refresh_->SetOperations(operations, sync.Refreshing());
@@ -139,6 +169,8 @@ void BoardView::FirstShown()
 {
     board_.Page().BuildPage(0);
     bookmarks_->FillBookmarkGroups();
+    // After the first page: the index is built or caught up behind it.
+    board_.StartSearchIndexUpkeep();
 }
 
 void BoardView::BoardTabChanged(bool boardTabActive)

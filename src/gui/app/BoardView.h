@@ -29,6 +29,7 @@ class SettingsWindow;
 class StatusPanels;
 class SyncEngine;
 class TrayController;
+class UiHost;
 
 // The window's parts the board renders into and speaks through, handed over once when the board
 // view is made.
@@ -88,7 +89,7 @@ public:
 
 private:
     void ConnectPage(StatusPanels* status);
-    void ConnectSync(SyncEngine& sync, const BoardSurfaces& surfaces);
+    void ConnectSync(SyncEngine& sync, UiHost& ui, const BoardSurfaces& surfaces);
 
     Board& board_;
     BoardActions* actions_ = nullptr;
