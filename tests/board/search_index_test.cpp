@@ -2,7 +2,9 @@
 
 #include "core/board/PageModel.h"
 #include "core/board/SearchRequest.h"
+#include "core/settings/ClientSettings.h"
 #include "core/store/SearchIndex.h"
+#include "core/store/SearchIndexWorker.h"
 #include "core/store/SearchResult.h"
 #include "core/store/SqlQuery.h"
 #include "core/store/SqliteDb.h"
@@ -13,7 +15,10 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -657,4 +662,100 @@ TEST_F(SearchIndexTest, APageWhoseIndexFailsIsAnsweredByTheStatementAndLogged)
     EXPECT_EQ(QSet<int>(shown.cbegin(), shown.cend()), themes);
     EXPECT_EQ(model.FoundMessageIds(), hits);
     EXPECT_TRUE(SearchLog::Text().contains(QStringLiteral("docs"))) << SearchLog::Text().toStdString();
+}
+
+// The background build's way: an attachment of its own, a commit after every batch of four rows,
+// and changes committed meanwhile by the session, below the mark and above it.
+TEST_F(SearchIndexTest, AStoppedBuildGoesOnFromItsMarkAndTakesInWhatChangedMeanwhile)
+{
+    TCDM worker;
+    database.Open(worker);
+    int batches = 0;
+    IndexBuildControl control;
+    control.BatchRows = 4;
+    control.Stopping = [&batches] { return batches == 2; };
+    control.BatchCommitted = [&] {
+        worker.itMain.Commit();
+        // Rows 1 to 4 are copied: one of them changes and loses its "ёлка".
+        if (++batches == 1) {
+            ExecParams(cdm, QStringLiteral("update messages set subj = :s, text = :t where id = :id"),
+                       {QStringLiteral("шины"), QStringLiteral("зимние шины без ёлки"), 3}, true);
+        }
+    };
+    {
+        SearchIndex first(worker, database.Folder());
+        EXPECT_FALSE(first.BuildOrCatchUp(control));
+    }
+    EXPECT_FALSE(QFile::exists(index.FilePath())) << "a build not complete is never searched";
+    EXPECT_EQ(index.SearchIfBuilt(*SearchConditionFor({QStringLiteral("шины"), {}, false})), nullptr);
+
+    // While nothing builds: one copied row goes, one below the mark comes, one not copied yet changes.
+    ExecParams(cdm, QStringLiteral("delete from messages where id = :id"), {2}, true);
+    Insert({{-5, 5, QStringLiteral("Нина"), 1, QStringLiteral("снизу"), QStringLiteral("зимние шины, ёлка 50% a_c")}});
+    ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"), {QStringLiteral("ab ш б ЁЛКА"), 11},
+               true);
+
+    std::vector<qint64> progress;
+    control.Stopping = {};
+    control.BatchCommitted = [&worker] { worker.itMain.Commit(); };
+    control.Progress = [&progress](qint64 done, qint64) { progress.push_back(done); };
+    {
+        SearchIndex second(worker, database.Folder());
+        EXPECT_TRUE(second.BuildOrCatchUp(control));
+    }
+    worker.Close();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 8) << "the rows of the two batches are not copied again";
+
+    bool rebuilt = false;
+    index.CatchUp([&rebuilt](qint64, qint64) { rebuilt = true; });
+    EXPECT_FALSE(rebuilt) << "the session takes the file as it is";
+    ExpectSameAnswers("after the build went on");
+}
+
+// The worker in its thread, through a login as the session's (not in the server form: the login
+// is the settings' own).
+class SearchIndexWorkerTest : public SearchIndexTest {};
+
+// Stopped after its first batch, a second run goes on from there and leaves an index that answers
+// as the statement does.
+TEST_F(SearchIndexWorkerTest, StopsWhenAskedAndTheNextRunCompletesTheIndex)
+{
+    const ClientSettings settings;
+    const DatabaseLogin login{cdm.idMain.DatabaseName(), settings.DBUser, settings.DBPassword};
+    SearchIndexWorker worker(database.Folder(), 4);
+    std::vector<std::pair<qint64, qint64>> progress;
+    std::atomic<bool> stopAtFirstBatch = true;
+    std::promise<bool> ended;
+    // Both told in the worker's thread: the stop comes before its next batch.
+    QObject::connect(
+        &worker, &SearchIndexWorker::Progress, &worker,
+        [&](qint64 done, qint64 total) {
+            progress.emplace_back(done, total);
+            if (done > 0 && stopAtFirstBatch)
+                worker.RequestStop();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &worker, &SearchIndexWorker::Finished, &worker, [&ended](bool complete) { ended.set_value(complete); },
+        Qt::DirectConnection);
+    const auto run = [&] {
+        ended = {};
+        std::future<bool> complete = ended.get_future();
+        worker.Start(login);
+        EXPECT_EQ(complete.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+        const bool result = complete.get();
+        worker.Stop();
+        return result;
+    };
+    EXPECT_FALSE(run());
+    EXPECT_FALSE(QFile::exists(index.FilePath()));
+
+    stopAtFirstBatch = false;
+    progress.clear();
+    EXPECT_TRUE(run());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), std::make_pair(qint64{4}, qint64{13})) << "went on from the first batch";
+    EXPECT_EQ(progress.back(), std::make_pair(qint64{13}, qint64{13}));
+    ExpectSameAnswers("built by the worker");
 }

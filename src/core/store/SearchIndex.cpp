@@ -25,6 +25,12 @@ Q_LOGGING_CATEGORY(lcSearch, "brevanto.search", QtWarningMsg)
 namespace {
 
 const QString kFileName = QStringLiteral("search.idx");
+// A build in progress: searched only once it is complete and renamed.
+const QString kBuildingSuffix = QStringLiteral(".new");
+// Each batch is durable when committed, so that a build killed goes on from it.
+const char* const kBuildPragmas = "pragma journal_mode = wal; pragma synchronous = normal;";
+// The mark of a build that has copied nothing: below every message number.
+constexpr qint64 kNothingBuilt = std::numeric_limits<qint64>::min();
 // Older formats kept a second full copy of the texts and the trigrams' positions: rebuilt.
 const QString kFormat = QStringLiteral("3");
 constexpr qint64 kProgressStep = 2000;
@@ -161,6 +167,39 @@ bool Encodable(const SearchCondition& condition)
     return encodable;
 }
 
+QString BuildingPath(const QString& path)
+{
+    return path + kBuildingSuffix;
+}
+
+// A file and the two SQLite keeps beside it in WAL mode.
+QStringList FilesOf(const QString& path)
+{
+    return {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+QString MetaValue(SqliteDb& db, const char* key)
+{
+    SqliteStatement meta(db, "select value from meta where key = ?");
+    meta.Bind({QString::fromLatin1(key)});
+    return meta.Step() ? meta.Text(0) : QString();
+}
+
+// The count the database keeps when it keeps one: counting the rows reads the whole copy.
+qint64 MessageCount(TCDM& cdm)
+{
+    const std::optional<qint64> kept = BoardCounts(cdm).Messages();
+    return kept ? *kept : QueryValue(cdm, QStringLiteral("select count(*) from messages")).toLongLong();
+}
+
+// A build that runs to its end.
+IndexBuildControl ReportingOnly(const IndexProgress& progress)
+{
+    IndexBuildControl control;
+    control.Progress = progress;
+    return control;
+}
+
 struct Hit final {
     qint64 Date = kNoDate;
     FoundMessage Message;
@@ -250,13 +289,59 @@ std::unique_ptr<SearchResult> SearchIndex::Search(const SearchCondition& conditi
     return std::make_unique<SearchResult>(*this, cdm_, condition, limits);
 }
 
+std::unique_ptr<SearchResult> SearchIndex::SearchIfBuilt(const SearchCondition& condition,
+                                                         const IndexProgress& progress, SearchLimits limits)
+{
+    if (!Encodable(condition))
+        return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
+    try {
+        if (CaughtUp(progress))
+            return std::make_unique<SearchResult>(*this, cdm_, condition, limits);
+    } catch (const SqliteError&) {
+        // A damaged file is built anew, as a missing one is.
+    } catch (const Error& error) {
+        GiveUp(error);
+        return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
+    }
+    Release();
+    return nullptr;
+}
+
 void SearchIndex::CatchUp(const IndexProgress& progress)
 {
+    (void)BuildOrCatchUp(ReportingOnly(progress));
+}
+
+bool SearchIndex::BuildOrCatchUp(const IndexBuildControl& control)
+{
     try {
-        Ready(progress);
+        if (CaughtUp(control.Progress))
+            return true;
     } catch (const SqliteError&) {
-        Rebuild(progress);
+        // Damaged: built anew below.
     }
+    if (!Build(control))
+        return false;
+    if (!CaughtUp(control.Progress))
+        throw SqliteError(QStringLiteral("Поисковый индекс не принят после построения: ") + FilePath());
+    return true;
+}
+
+void SearchIndex::Rebuild(const IndexProgress& progress)
+{
+    Close();
+    const QString building = BuildingPath(FilePath());
+    for (const QString& file : FilesOf(building))
+        QFile::remove(file);
+    (void)Build(ReportingOnly(progress));
+    if (!CaughtUp(progress))
+        throw SqliteError(QStringLiteral("Поисковый индекс не принят после построения: ") + FilePath());
+}
+
+void SearchIndex::Release()
+{
+    Close();
+    reread_ = true;
 }
 
 SqliteDb& SearchIndex::Db()
@@ -274,25 +359,23 @@ bool SearchIndex::Usable()
         db_ = std::make_unique<SqliteDb>(FilePath());
         db_->Exec("pragma journal_mode = wal; pragma synchronous = normal;");
     }
-    SqliteStatement meta(*db_, "select value from meta where key = ?");
-    const auto value = [&meta](const char* key) {
-        meta.Bind({QString::fromLatin1(key)});
-        return meta.Step() ? meta.Text(0) : QString();
-    };
-    if (value("format") != kFormat || value("stamp") != log_.Stamp())
+    return Matches(*db_);
+}
+
+bool SearchIndex::Matches(SqliteDb& db)
+{
+    if (MetaValue(db, "format") != kFormat || MetaValue(db, "stamp") != log_.Stamp())
         return false;
     bool parsed = false;
-    const qint64 applied = value("last_seq").toLongLong(&parsed);
+    const qint64 applied = MetaValue(db, "last_seq").toLongLong(&parsed);
     // A database put back from an older copy has a log that ends before what was applied.
     return parsed && applied <= log_.LastSeq();
 }
 
-void SearchIndex::Ready(const IndexProgress& progress)
+bool SearchIndex::CaughtUp(const IndexProgress& progress)
 {
-    if (log_.Ensure() || !Usable()) {
-        Rebuild(progress);
-        return;
-    }
+    if (log_.Ensure() || !Usable())
+        return false;
     // Every entry still logged is applied, not only those numbered after the last one applied:
     // another connection's entry may commit after a newer one. Applied entries are trimmed once
     // committed, so the log holds little beyond what is new.
@@ -308,10 +391,8 @@ void SearchIndex::Ready(const IndexProgress& progress)
     // A rollback while the rows are read (events run during a long catch-up) asks again.
     reread_ = false;
     if (!ids.empty()) {
-        const qint64 applied = [this] {
-            SqliteStatement lastSeq(*db_, "select value from meta where key = 'last_seq'");
-            return lastSeq.Step() ? lastSeq.Text(0).toLongLong() : 0;
-        }();
+        bool parsed = false;
+        const qint64 applied = MetaValue(*db_, "last_seq").toLongLong(&parsed);
         db_->Exec("begin");
         Apply(ids, progress);
         SqliteStatement pending(*db_, "insert or ignore into pending (id) values (?)");
@@ -319,7 +400,7 @@ void SearchIndex::Ready(const IndexProgress& progress)
             pending.Bind({change.MessageId}).Run();
         if (!changes.empty()) {
             SqliteStatement(*db_, "update meta set value = ? where key = 'last_seq'")
-                .Bind({QString::number(std::max(applied, changes.back().Seq))})
+                .Bind({QString::number(std::max(parsed ? applied : 0, changes.back().Seq))})
                 .Run();
         }
         db_->Exec("commit");
@@ -328,19 +409,13 @@ void SearchIndex::Ready(const IndexProgress& progress)
         // Once a run: rows written while the log was not kept would show here.
         SqliteStatement count(*db_, "select count(*) from docs");
         const qint64 indexed = count.Step() ? count.Int(0) : -1;
-        // The count the database keeps when it keeps one: counting the rows reads the whole copy.
-        const std::optional<qint64> kept = BoardCounts(cdm_).Messages();
-        const qint64 messages =
-            kept ? *kept : QueryValue(cdm_, QStringLiteral("select count(*) from messages")).toLongLong();
-        if (indexed != messages) {
-            Rebuild(progress);
-            return;
-        }
+        if (indexed != MessageCount(cdm_))
+            return false;
         checkedThisRun_ = true;
     }
     log_.Trim(changes);
+    return true;
 }
-
 void SearchIndex::Apply(const std::vector<int>& ids, const IndexProgress& progress)
 {
     SqlQuery row(cdm_.idMain);
@@ -385,63 +460,120 @@ void SearchIndex::Apply(const std::vector<int>& ids, const IndexProgress& progre
         progress(total, total);
 }
 
-void SearchIndex::Rebuild(const IndexProgress& progress)
+std::unique_ptr<SqliteDb> SearchIndex::ResumedBuild(const QString& building)
+{
+    // A complete file beside it has been caught up since, trimming entries the build would need.
+    if (!QFile::exists(building) || QFile::exists(FilePath()))
+        return nullptr;
+    try {
+        auto db = std::make_unique<SqliteDb>(building);
+        db->Exec(kBuildPragmas);
+        bool parsed = false;
+        (void)MetaValue(*db, "built_to").toLongLong(&parsed);
+        if (parsed && Matches(*db))
+            return db;
+    } catch (const SqliteError&) {
+        // Damaged by a crash in the middle of a batch: started again.
+    }
+    return nullptr;
+}
+
+std::unique_ptr<SqliteDb> SearchIndex::StartedBuild(const QString& building)
+{
+    for (const QString& file : FilesOf(building) + FilesOf(FilePath()))
+        QFile::remove(file);
+    auto db = std::make_unique<SqliteDb>(building);
+    db->Exec("pragma page_size = 8192;");
+    db->Exec(kBuildPragmas);
+    CreateSchema(*db);
+    const qint64 lastSeq = log_.LastSeq();
+    // Every row is copied after these entries were read: the new file needs none of them. The
+    // shared transaction's own entries stay logged and are applied by the catch-up after the build.
+    log_.Trim(log_.Entries());
+    db->Exec("begin");
+    SqliteStatement meta(*db, "insert into meta (key, value) values (?, ?)");
+    meta.Bind({QStringLiteral("format"), kFormat}).Run();
+    meta.Bind({QStringLiteral("stamp"), log_.Stamp()}).Run();
+    meta.Bind({QStringLiteral("last_seq"), QString::number(lastSeq)}).Run();
+    meta.Bind({QStringLiteral("built_to"), QString::number(kNothingBuilt)}).Run();
+    db->Exec("commit");
+    return db;
+}
+
+bool SearchIndex::Build(const IndexBuildControl& control)
 {
     Close();
     log_.Ensure();
     const QString path = FilePath();
-    const QString building = path + QStringLiteral(".new");
-    for (const QString& file : {building, path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
-        QFile::remove(file);
-    std::vector<LoggedChange> logged;
+    const QString building = BuildingPath(path);
+    std::unique_ptr<SqliteDb> db = ResumedBuild(building);
+    if (!db)
+        db = StartedBuild(building);
     {
-        SqliteDb db(building);
-        db.Exec("pragma journal_mode = off; pragma synchronous = off; pragma page_size = 8192;");
-        CreateSchema(db);
-        const qint64 total = QueryValue(cdm_, QStringLiteral("select count(*) from messages")).toLongLong();
-        const qint64 lastSeq = log_.LastSeq();
-        // Read before the rows, so that every entry trimmed below is in what is copied.
-        logged = log_.Entries();
-        db.Exec("begin");
-        SqliteStatement insert(db, "insert into docs (id, theme_id, date, author, body) values (?, ?, ?, ?, ?)");
-        SqliteStatement index(db, "insert into fts (rowid, body) values (?, ?)");
+        qint64 mark = MetaValue(*db, "built_to").toLongLong();
+        const qint64 total = MessageCount(cdm_);
+        qint64 done = [&db] {
+            SqliteStatement count(*db, "select count(*) from docs");
+            return count.Step() ? count.Int(0) : 0;
+        }();
+        if (control.Progress && done < total)
+            control.Progress(done, total);
+        SqliteStatement insert(*db, "insert into docs (id, theme_id, date, author, body) values (?, ?, ?, ?, ?)");
+        SqliteStatement index(*db, "insert into fts (rowid, body) values (?, ?)");
+        SqliteStatement built(*db, "update meta set value = ? where key = 'built_to'");
         SqlQuery rows(cdm_.idMain);
-        rows.SetSQL(QStringLiteral("select id, theme_id, author, message_date, subj, text from messages"));
-        {
-            const auto close = qScopeGuard([&rows] { rows.Close(); });
-            rows.Open();
-            qint64 done = 0;
-            for (; !rows.Eof(); rows.Next()) {
-                const int id = rows.Field(0).toInt();
-                const SearchFields fields = FieldsOf(rows.Field(4), rows.Field(5));
-                insert.Bind({id, rows.Field(1).isNull() ? QVariant() : QVariant(rows.Field(1).toInt()),
-                             DateKey(rows.Field(3)), TextOrNull(rows.Field(2)), PackSearchFields(fields)})
-                    .Run();
-                index.Bind({id, IndexedText(fields)}).Run();
-                if (++done % kProgressStep == 0 && progress)
-                    progress(done, total);
+        // In number order from the mark on: a batch read after the last one's rows are committed.
+        rows.SetSQL(QStringLiteral("select first %1 id, theme_id, author, message_date, subj, text from messages"
+                                   " where id > cast(:MARK as bigint) order by id")
+                        .arg(std::max<qint64>(1, control.BatchRows)));
+        for (bool more = true; more;) {
+            qint64 copied = 0;
+            bool stopped = false;
+            db->Exec("begin");
+            {
+                rows.ParamByName(QStringLiteral("MARK")).SetValue(mark);
+                const auto close = qScopeGuard([&rows] { rows.Close(); });
+                rows.Open();
+                for (; !rows.Eof(); rows.Next()) {
+                    if (control.Stopping && control.Stopping()) {
+                        stopped = true;
+                        break;
+                    }
+                    const int id = rows.Field(0).toInt();
+                    const SearchFields fields = FieldsOf(rows.Field(4), rows.Field(5));
+                    insert.Bind({id, rows.Field(1).isNull() ? QVariant() : QVariant(rows.Field(1).toInt()),
+                                 DateKey(rows.Field(3)), TextOrNull(rows.Field(2)), PackSearchFields(fields)})
+                        .Run();
+                    index.Bind({id, IndexedText(fields)}).Run();
+                    mark = id;
+                    ++copied;
+                }
             }
-            if (progress)
-                progress(done, total);
+            built.Bind({QString::number(mark)}).Run();
+            db->Exec("commit");
+            done += copied;
+            if (control.BatchCommitted)
+                control.BatchCommitted();
+            if (stopped)
+                return false;
+            more = copied >= control.BatchRows;
+            if (more && control.Progress && done < total)
+                control.Progress(done, total);
         }
-        CreateDocIndexes(db);
-        SqliteStatement meta(db, "insert into meta (key, value) values (?, ?)");
-        meta.Bind({QStringLiteral("format"), kFormat}).Run();
-        meta.Bind({QStringLiteral("stamp"), log_.Stamp()}).Run();
-        meta.Bind({QStringLiteral("last_seq"), QString::number(lastSeq)}).Run();
-        // Rows changed by work not yet committed are read again should it be rolled back.
-        SqliteStatement pending(db, "insert or ignore into pending (id) values (?)");
-        for (const LoggedChange& change : logged)
-            pending.Bind({change.MessageId}).Run();
-        db.Exec("commit");
+        if (control.Progress)
+            control.Progress(done, total);
+        db->Exec("begin");
+        CreateDocIndexes(*db);
+        db->Exec("delete from meta where key = 'built_to'; commit;");
     }
+    db.reset();
     if (!QFile::rename(building, path))
         throw SqliteError(QStringLiteral("Файл поискового индекса не записывается: ") + path);
     db_ = std::make_unique<SqliteDb>(path);
     db_->Exec("pragma journal_mode = wal; pragma synchronous = normal;");
     reread_ = false;
     checkedThisRun_ = true;
-    log_.Trim(logged);
+    return true;
 }
 
 std::optional<QVector<int>> SearchIndex::NewestThemes(const SearchCondition& condition, const QSet<int>& listed,

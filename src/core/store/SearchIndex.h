@@ -26,6 +26,18 @@ class TCDM;
 // changes read and changes in all).
 using IndexProgress = std::function<void(qint64 done, qint64 total)>;
 
+// How a build is run by whoever runs it. A build copies the rows in order of their numbers, a
+// batch at a time, each batch committed to the file with the highest number copied, so that a
+// build stopped (or killed) goes on from there the next time.
+struct IndexBuildControl final {
+    IndexProgress Progress;
+    // Asked before every row: true stops the build, what its batches committed kept.
+    std::function<bool()> Stopping;
+    // Told after every batch the file committed.
+    std::function<void()> BatchCommitted;
+    qint64 BatchRows = 2000;
+};
+
 // A full-text index of the local copy's messages in a file of its own beside the database
 // ("search.idx"): each message's number, theme, date and author, its subject and text compressed,
 // and a trigram index of its folded subject and text that keeps only which messages hold a
@@ -52,11 +64,20 @@ public:
     [[nodiscard]] std::unique_ptr<SearchResult> Search(const SearchCondition& condition,
                                                        const IndexProgress& progress = {},
                                                        SearchLimits limits = {});
-    // Brings the index up to date (building it when it has to) and trims the log of what it
-    // applied; throws what fails.
+    // The answer from the index when it is built, caught up first; nullptr, with the file let go,
+    // when it has to be built first (a build is the background's, see SearchIndexWorker).
+    [[nodiscard]] std::unique_ptr<SearchResult> SearchIfBuilt(const SearchCondition& condition,
+                                                               const IndexProgress& progress = {},
+                                                               SearchLimits limits = {});
+    // Brings the index up to date (building it, or going on with a build stopped before, when it
+    // has to) and trims the log of what it applied; throws what fails.
     void CatchUp(const IndexProgress& progress = {});
-    // Builds the file anew from the database.
+    // CatchUp run as control says; false when it was stopped before the index was complete.
+    bool BuildOrCatchUp(const IndexBuildControl& control);
+    // Builds the file anew from the database, from its first row.
     void Rebuild(const IndexProgress& progress = {});
+    // Closes the file: someone else is to write it.
+    void Release();
 
     [[nodiscard]] QString FilePath() const;
 
@@ -75,8 +96,16 @@ public:
     [[nodiscard]] std::vector<FoundMessage> Hits(const SearchCondition& condition);
 
 private:
-    void Ready(const IndexProgress& progress);
+    // Catches up from the log; false when the file has to be built first.
+    [[nodiscard]] bool CaughtUp(const IndexProgress& progress);
+    // Copies the rows the file lacks; false when stopped.
+    [[nodiscard]] bool Build(const IndexBuildControl& control);
+    // The build stopped before, when it can go on; nullptr otherwise.
+    [[nodiscard]] std::unique_ptr<SqliteDb> ResumedBuild(const QString& building);
+    [[nodiscard]] std::unique_ptr<SqliteDb> StartedBuild(const QString& building);
     [[nodiscard]] bool Usable();
+    // Whether the file is of this format and database and not ahead of its log.
+    [[nodiscard]] bool Matches(SqliteDb& db);
     [[nodiscard]] SqliteDb& Db();
     void Apply(const std::vector<int>& ids, const IndexProgress& progress);
     void Close();
