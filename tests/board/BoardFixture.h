@@ -24,6 +24,7 @@ struct Msg {
     const char* text = "text";
     const char* author = "author";
     int minutesAgo = 60 * 24 * 10;
+    const char* subj = nullptr;  // null: "subject <id>"
 };
 
 // Test data through an open data module, with a board store over it.
@@ -46,7 +47,7 @@ public:
                              .ThemeId = m.theme == 0 ? m.id : m.theme,
                              .Author = QString::fromUtf8(m.author),
                              .Date = now.addSecs(-60LL * m.minutesAgo),
-                             .Subj = QStringLiteral("subject %1").arg(m.id),
+                             .Subj = m.subj ? QString::fromUtf8(m.subj) : QStringLiteral("subject %1").arg(m.id),
                              .Text = QString::fromUtf8(m.text),
                              .IsAnswer = QLatin1String(m.isAnswer) == QLatin1String("T"),
                              .Readed = QLatin1String(m.readed) == QLatin1String("T")});

@@ -38,8 +38,9 @@ qsizetype IndexOfLinkPrefix(QStringView line)
 
 class MarkupReader final {
 public:
-    MarkupReader(RichDocument& document, const MarkupRenderOptions& options)
-        : document_(document), options_(options)
+    MarkupReader(RichDocument& document, const MarkupRenderOptions& options, const QChar* base,
+                 std::vector<qsizetype>* sources)
+        : document_(document), options_(options), base_(base), sources_(sources)
     {
     }
 
@@ -50,9 +51,13 @@ private:
     void RenderLink(QStringView link);
     bool TryPicture(QStringView link);
     void AddItem(QStringView text, bool isLink);
+    void AddSource(const QChar* start);
 
     RichDocument& document_;
     const MarkupRenderOptions& options_;
+    // The text the lines are views of, and where each item found starts in it.
+    const QChar* base_;
+    std::vector<qsizetype>* sources_;
     int tagState_ = 0;
     bool quoteLine_ = false;
     bool newParagraph_ = true;
@@ -62,6 +67,7 @@ void MarkupReader::RenderLine(QStringView line)
 {
     if (line.isEmpty()) {
         document_.AddEmptyParagraph();
+        AddSource(nullptr);
         return;
     }
     newParagraph_ = true;
@@ -139,6 +145,7 @@ bool MarkupReader::TryPicture(QStringView link)
         QString filePath = QDir(options_.imagesFolder).filePath(*fileName);
         if (options_.pictureCheck(filePath, decoder)) {
             document_.AddPicture(link.toString(), std::move(filePath));
+            AddSource(link.data());
             return true;
         }
     }
@@ -154,7 +161,14 @@ void MarkupReader::AddItem(QStringView text, bool isLink)
     if (quoteLine_ && !options_.EditorMode)
         style |= style_bits::kQuote;
     document_.AddText(text.toString(), style, newParagraph_);
+    AddSource(text.data());
     newParagraph_ = false;
+}
+
+void MarkupReader::AddSource(const QChar* start)
+{
+    if (sources_)
+        sources_->push_back(start ? start - base_ : -1);
 }
 
 } // namespace
@@ -186,33 +200,40 @@ private:
     qsizetype at_ = -1;
 };
 
-} // namespace
-
-QString NormalizeMarkup(QStringView text)
+// Normalizes the markup; with raw given, also where each character of the result stands in the text.
+QString Normalize(QStringView text, std::vector<qsizetype>* raw)
 {
     QString result;
     result.reserve(text.size());
+    const auto append = [&result, raw](QStringView piece, qsizetype from) {
+        result.append(piece);
+        if (raw) {
+            for (qsizetype i = 0; i < piece.size(); ++i)
+                raw->push_back(from + i);
+        }
+    };
     NextOf nextTag(text, u'<');
     NextOf nextReturn(text, u'\r');
     NextOf nextNewline(text, u'\n');
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype next = std::min({nextTag.From(i), nextReturn.From(i), nextNewline.From(i)});
-        result.append(text.sliced(i, next - i));
+        append(text.sliced(i, next - i), i);
         i = next;
         if (i == text.size())
             break;
         if (IsLineBreak(text[i])) {
+            const qsizetype runStart = i;
             qsizetype run = 0;
             while (i < text.size() && IsLineBreak(text[i])) {
                 ++run;
                 ++i;
             }
             for (qsizetype kept = (run + 1) / 2; kept > 0; --kept)
-                result.append(u'\n');
+                append(u"\n", runStart);
             continue;
         }
-        result.append(u'<');
+        append(u"<", i);
         ++i;
         // Only the exact lower-case forms are raised; other spellings stay as written.
         const bool closing = i < text.size() && text[i] == u'/';
@@ -221,9 +242,10 @@ QString NormalizeMarkup(QStringView text)
             const QChar l = text[letter];
             if (l == u'b' || l == u'i' || l == u'u' || l == u's') {
                 if (closing)
-                    result.append(u'/');
-                result.append(l.toUpper());
-                result.append(u'>');
+                    append(u"/", i);
+                const QChar upper = l.toUpper();
+                append(QStringView(&upper, 1), letter);
+                append(u">", letter + 1);
                 i = letter + 2;
             }
         }
@@ -231,11 +253,22 @@ QString NormalizeMarkup(QStringView text)
     return result;
 }
 
-void RenderMarkup(const QString& text, RichDocument& document, const MarkupRenderOptions& options)
+} // namespace
+
+QString NormalizeMarkup(QStringView text)
+{
+    return Normalize(text, nullptr);
+}
+
+void RenderMarkup(const QString& text, RichDocument& document, const MarkupRenderOptions& options,
+                  std::vector<qsizetype>* sources)
 {
     document.Clear();
-    const QString normalized = NormalizeMarkup(text);
-    MarkupReader reader(document, options);
+    std::vector<qsizetype> raw;
+    const QString normalized = Normalize(text, sources ? &raw : nullptr);
+    if (sources)
+        sources->clear();
+    MarkupReader reader(document, options, normalized.constData(), sources);
     const QStringView all(normalized);
     qsizetype start = 0;
     do {
@@ -247,6 +280,13 @@ void RenderMarkup(const QString& text, RichDocument& document, const MarkupRende
         reader.RenderLine(all.sliced(start, end - start));
         start = end + 1;
     } while (start < all.size());
+    // An item never holds a line break, so its characters follow each other in the text too.
+    if (sources) {
+        for (qsizetype& source : *sources) {
+            if (source >= 0)
+                source = raw[static_cast<size_t>(source)];
+        }
+    }
 }
 
 } // namespace brevanto

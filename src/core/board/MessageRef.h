@@ -12,6 +12,7 @@ struct MessageRef final {
     bool IsAnswer = false;   // unsent
     bool Interested = true;
     QString Line;            // "Subject (Author, date)": the tree line and the pane's header
+    qsizetype SubjLength = 0;  // the subject's characters at the start of Line
 
     friend bool operator==(const MessageRef&, const MessageRef&) = default;
 };

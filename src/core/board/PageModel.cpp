@@ -82,6 +82,7 @@ std::optional<MessageRef> PageModel::Message(int id) const
     message.IsAnswer = line.Record.IsAnswer;
     message.Interested = line.Record.Interested;
     message.Line = line.Text;
+    message.SubjLength = line.SubjLength;
     return message;
 }
 

@@ -98,6 +98,7 @@ private:
         const BoardRow& row = rows_[static_cast<size_t>(rowIndex)];
         line.Record = row.Record;
         line.Text = MessageLineText(row.Subj, row.Record.Author, row.Record.MessageDate);
+        line.SubjLength = row.Subj.size();
         line.HasText = row.TextLen > 0;
         placed_.insert(row.Record.Id);
         const auto it = children_.constFind(row.Record.Id);

@@ -33,6 +33,7 @@ struct PageLine final {
     bool Separator = false;
     RTreeNodeRecord Record;
     QString Text;
+    qsizetype SubjLength = 0;  // the subject's characters at the start of Text
     bool HasText = false;
     bool Expanded = false;
     int Icon = TreeIcon::None;

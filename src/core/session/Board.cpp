@@ -84,6 +84,14 @@ void Board::Search()
     }
 }
 
+std::optional<SearchCondition> Board::HitCondition(int messageId) const
+{
+    // Only a search that ran is remembered, and results are shown only for the last one that ran.
+    if (!activity_.Is(Activity::SearchResults) || !model_.FoundMessageIds().contains(messageId))
+        return std::nullopt;
+    return SearchConditionFor(searchMemory_.Last);
+}
+
 std::unique_ptr<SearchResult> Board::FindInIndex(const SearchCondition& condition)
 {
     // A rebuild of the index shows its progress in thousandths; clicks and keys wait for it.

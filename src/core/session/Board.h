@@ -69,6 +69,8 @@ public:
     // that hold what they find; from the search results or a single theme it returns to the
     // first page of the board.
     void RunSearch();
+    // The condition of the search whose results are shown, while the message is one of its hits.
+    [[nodiscard]] std::optional<SearchCondition> HitCondition(int messageId) const;
 
     // Marks every message of the current message's theme read, then builds the page again.
     void MarkThemeRead();

@@ -66,6 +66,8 @@ void AddBoardMenus(QMainWindow& window, BoardActions& actions, QAction* loadNews
     messages->addAction(actions.aMarkThemeAsRead);
     messages->addAction(actions.aNotInterestedTheme);
     messages->addAction(actions.aSearch);
+    messages->addAction(actions.aSearchNextHit);
+    messages->addAction(actions.aSearchPreviousHit);
 
     QMenu* navigation = window.menuBar()->addMenu(QStringLiteral("Навигация"));
     navigation->addAction(actions.aNavigationNextUnread);

@@ -65,6 +65,7 @@ BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* p
                             surfaces.meMsgText, *actions_, this);
     connect(pane_, &MessagePane::FontSizeStepped, tree_, &BoardTreeView::StepFontSize);
     pane_->SetImageCache(&session.Images(), session.Images().Folder());
+    pane_->SetHitCondition([this](int messageId) { return board_.HitCondition(messageId); });
     ConnectPage(surfaces.Status);
     navigator_ = new BoardNavigator(board_, *tree_, *pane_, *actions_, ui, window, lePageNumber_, this);
     new SearchCommand(board_, session.Activity(), *actions_, this);

@@ -4,6 +4,7 @@
 #include "core/board/BoardStore.h"
 #include "core/settings/ClientSettings.h"
 #include "gui/shared/BoardActions.h"
+#include "gui/shared/MarkupPictureImages.h"
 #include "gui/shared/MarkupStyleSet.h"
 #include "gui/shared/MarkupTextDocument.h"
 
@@ -49,6 +50,7 @@ MessagePane::MessagePane(BoardStore& store, ClientSettings& settings, MarkupStyl
     , selection_(selection)
     , laSubj_(laSubj)
     , meMsgText_(meMsgText)
+    , hitMarks_(new PaneHitMarks(laSubj, meMsgText, actions, this))
 {
     laSubj_->setTextFormat(Qt::PlainText);
     laSubj_->setWordWrap(false);
@@ -99,10 +101,23 @@ void MessagePane::SetImageCache(ImageCacheLookup* cache, const QString& folder)
     imagesFolder_ = folder;
 }
 
+void MessagePane::SetHitCondition(PaneHitMarks::HitCondition condition)
+{
+    hitMarks_->SetHitCondition(std::move(condition));
+}
+
+void MessagePane::MarkHits()
+{
+    hitMarks_->Mark(shownMessage_, shownMarkup_, shownContent_, shownSources_);
+}
+
 void MessagePane::ClearViewer()
 {
+    hitMarks_->Clear();
     meMsgText_->clear();
     shownMarkup_.clear();
+    shownContent_.Clear();
+    shownSources_.clear();
     rightClickedPicture_ = -1;
     focusedItem_ = -1;
 }
@@ -113,8 +128,12 @@ void MessagePane::Render(const QString& markup)
     options.LoadImages = settings_.LoadImages;
     options.imageCache = imageCache_;
     options.imagesFolder = imagesFolder_;
-    RenderMarkupToDocument(*meMsgText_->document(), markup, rvsMsg_, options);
+    MarkupPictureImages pictures;
+    options.pictureCheck = pictures.Check();
+    RenderMarkup(markup, shownContent_, options, &shownSources_);
+    FillTextDocument(*meMsgText_->document(), shownContent_, rvsMsg_, pictures);
     shownMarkup_ = markup;
+    MarkHits();
 }
 
 void MessagePane::Rerender()
@@ -135,6 +154,7 @@ void MessagePane::ShowCurrent(const std::optional<MessageRef>& message)
     if (!message) {
         if (selection_.HasLine()) {
             laSubj_->clear();
+            shownMessage_.reset();
             ClearViewer();
         }
         return;
@@ -143,9 +163,12 @@ void MessagePane::ShowCurrent(const std::optional<MessageRef>& message)
     if (before == message->Id)
         return;
     ClearViewer();
+    shownMessage_ = message;
     laSubj_->setText(message->Line);
     if (const std::optional<QString> text = store_.MessageText(message->Id))
         Render(*text);
+    else
+        MarkHits();
 }
 
 void MessagePane::ChangeFontSize(int delta)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/board/MessageRef.h"
+#include "core/board/RichDocument.h"
+#include "gui/board/PaneHitMarks.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -38,6 +41,9 @@ public:
     void SetImageCache(ImageCacheLookup* cache, const QString& folder);
     // Lays the shown message out again in the current text styles.
     void Rerender();
+    // Where the search whose hits the pane marks comes from.
+    void SetHitCondition(PaneHitMarks::HitCondition condition);
+    [[nodiscard]] PaneHitMarks& HitMarks() { return *hitMarks_; }
 
     // One step larger or smaller, between 8 and 16 points.
     void ChangeFontSize(int delta);
@@ -82,6 +88,7 @@ private:
     void ShowCurrent(const std::optional<MessageRef>& message);
     void ClearViewer();
     void Render(const QString& markup);
+    void MarkHits();
     void BuildMenu();
     [[nodiscard]] bool IsLinkOrPicture(int item) const;
     [[nodiscard]] int ItemAt(const QPoint& viewportPos) const;
@@ -96,9 +103,15 @@ private:
     QTextBrowser* meMsgText_;
     // The message current before the last change, if any: the same message is not shown twice.
     std::optional<int> lastCurrentId_;
+    // The message on show, if any.
+    std::optional<MessageRef> shownMessage_;
+    PaneHitMarks* hitMarks_ = nullptr;
     ImageCacheLookup* imageCache_ = nullptr;
     QString imagesFolder_;
     QString shownMarkup_;
+    // What the shown markup was rendered to, and where each item of it starts in the markup.
+    RichDocument shownContent_;
+    std::vector<qsizetype> shownSources_;
     int rightClickedPicture_ = -1;
     int focusedItem_ = -1;
     bool linkCommandsAvailable_ = false;

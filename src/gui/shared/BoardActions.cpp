@@ -63,11 +63,15 @@ BoardActions::BoardActions(QWidget* window)
                               QStringLiteral("net-mark-read"));
     aSearch = Make("aSearch", QStringLiteral("Поиск"), QStringLiteral("Поиск"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
                    none);
+    aSearchNextHit = Make("aSearchNextHit", QStringLiteral("Следующее совпадение"),
+                          QStringLiteral("Следующее совпадение"), {QKeySequence(Qt::Key_F3)}, none);
+    aSearchPreviousHit = Make("aSearchPreviousHit", QStringLiteral("Предыдущее совпадение"),
+                              QStringLiteral("Предыдущее совпадение"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, none);
 
     // Commands that arrive with the composer, links, bookmarks, search and sync.
     for (QAction* later : {aMessageCopyMessageLink, aMessageCopyThemeLink, aMessageAddTheme, aMessageEdit,
                            aMessageReply, aMessageDelete, aBookmarkAddMessage, aBookmarkAddTheme,
-                           aNetworkRefreshMessages, aNetworkMarkReaded, aSearch})
+                           aNetworkRefreshMessages, aNetworkMarkReaded, aSearch, aSearchNextHit, aSearchPreviousHit})
         SetAvailable(later, false);
     aMessageEdit->setEnabled(false);
     aMessageDelete->setEnabled(false);

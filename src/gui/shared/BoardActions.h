@@ -56,6 +56,8 @@ public:
     QAction* aNetworkRefreshMessages = nullptr;
     QAction* aNetworkMarkReaded = nullptr;
     QAction* aSearch = nullptr;
+    QAction* aSearchNextHit = nullptr;
+    QAction* aSearchPreviousHit = nullptr;
 
 private:
     QAction* Make(const char* name, const QString& caption, const QString& hint,
