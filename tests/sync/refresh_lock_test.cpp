@@ -120,7 +120,8 @@ TEST_F(SyncTest, ARefreshThatFindsTheCopyLockedDoesNothingAndSaysSo)
         EXPECT_FALSE(engine_.DownloadCompleted());
         EXPECT_EQ(engine_.LastTally().PostsUp, 0);
         EXPECT_EQ(engine_.Status().PanelText(SyncStatus::kTransferPanel), RefreshLock::BusyMessage());
-        EXPECT_TRUE(engine_.Status().PanelText(SyncStatus::kRefreshTimePanel).startsWith(QStringLiteral("Не обновлено")));
+        EXPECT_TRUE(
+            engine_.Status().PanelText(SyncStatus::kRefreshTimePanel).startsWith(QStringLiteral("Не обновлено")));
         EXPECT_FALSE(engine_.Refreshing().Running());
     }
     EXPECT_TRUE(server_.Requests().empty());

@@ -15,7 +15,7 @@ std::optional<SyncOptions> ParseSyncOptions(const QStringList& arguments, QStrin
             options.Quiet = true;
         } else if (argument == u"--verbose") {
             options.Verbose = true;
-        } else if (argument == u"--settings" || argument == u"--first-date") {
+        } else if (argument == u"--settings" || argument == u"--database" || argument == u"--first-date") {
             if (i + 1 >= arguments.size()) {
                 error = argument + QStringLiteral(" needs a value");
                 return std::nullopt;
@@ -23,6 +23,8 @@ std::optional<SyncOptions> ParseSyncOptions(const QStringList& arguments, QStrin
             const QString value = arguments[++i];
             if (argument == u"--settings") {
                 options.SettingsFile = value;
+            } else if (argument == u"--database") {
+                options.Database = value;
             } else {
                 const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
                 if (!date.isValid()) {
@@ -46,10 +48,16 @@ std::optional<SyncOptions> ParseSyncOptions(const QStringList& arguments, QStrin
 QString SyncUsage()
 {
     return QStringLiteral(
-        "usage: brevanto-sync [--settings FILE] [--first-date YYYY-MM-DD] [--quiet | --verbose]\n"
+        "usage: brevanto-sync [--settings FILE] [--database NAME] [--first-date YYYY-MM-DD]\n"
+        "                     [--quiet | --verbose]\n"
         "Runs one refresh of the local copy of the forum, as the client's refresh command does:\n"
         "unsent messages go up, new messages come down, bookmark changes go up.\n"
         "  --settings FILE          the settings file to use instead of the client's own\n"
+        "  --database NAME          the copy to refresh instead of auto.gdb in the settings' database\n"
+        "                           folder: a file, or a copy a Firebird server keeps, as\n"
+        "                           HOST[/PORT]:PATH (127.0.0.1/3051:/srv/forum/auto.gdb); the login is\n"
+        "                           the settings' database user and password, and the folder still\n"
+        "                           holds the refresh's own files\n"
         "  --first-date YYYY-MM-DD  the day a first download starts from (needed for the first one)\n"
         "  -q, --quiet              print the errors only (for cron, where any output is a mail)\n"
         "  --verbose                print the members present and today's birthdays too\n"

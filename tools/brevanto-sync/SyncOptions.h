@@ -10,6 +10,7 @@ namespace brevanto {
 // The command line of brevanto-sync.
 struct SyncOptions final {
     QString SettingsFile;            // empty: the client's own settings file
+    QString Database;                // empty: auto.gdb in the database folder of the settings
     std::optional<QDate> FirstDate;  // the day a first download starts from
     bool Help = false;
     bool Version = false;

@@ -53,6 +53,12 @@ PlatformPaths ClientPaths(const QString& settingsFile)
     return paths;
 }
 
+// The copy as the journal names it.
+QString DatabaseShown(const ClientSettings& settings, const SyncOptions& options)
+{
+    return options.Database.isEmpty() ? settings.DBPath + DatabaseFileName() : options.Database;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,14 +114,14 @@ int main(int argc, char** argv)
 
     TCDM& cdm = session.Data();
     try {
-        if (!session.Start() || !CheckDatabaseVersion(cdm, ui))
+        if (!session.Start(options->Database) || !CheckDatabaseVersion(cdm, ui))
             return kBadSetup;
     } catch (const std::exception& e) {
-        journal.Error(QStringLiteral("cannot open the database in ") + settings.DBPath + QStringLiteral(": ")
-                      + QString::fromUtf8(e.what()));
+        journal.Error(QStringLiteral("cannot open the database ") + DatabaseShown(settings, *options)
+                      + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         return kBadSetup;
     }
-    journal.Event(QStringLiteral("refreshing ") + settings.DBPath + DatabaseFileName() + QStringLiteral(" from ")
+    journal.Event(QStringLiteral("refreshing ") + DatabaseShown(settings, *options) + QStringLiteral(" from ")
                   + settings.Host);
 
     SyncEngine& engine = session.Sync();

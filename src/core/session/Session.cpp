@@ -36,11 +36,13 @@ Session::Session(SessionFolders folders, UiHost& ui, SyncBoard& board, UnitInet:
 
 Session::~Session() = default;
 
-bool Session::Start()
+bool Session::Start(const QString& databaseName)
 {
     ReadDatabaseLogin(settings_, folders_.SettingsFile);
     settings_.DBPath = WithTrailingSeparator(folders_.Database);
-    if (!OpenDatabase(*cdm_, settings_.DBPath, settings_, ui_))
+    const bool open = databaseName.isEmpty() ? OpenDatabase(*cdm_, settings_.DBPath, settings_, ui_)
+                                             : OpenDatabaseAs(*cdm_, {databaseName}, settings_, ui_);
+    if (!open)
         return false;
     exitGuard_ = std::make_unique<ExitGuard>(cdm_->idMain);
     return true;

@@ -35,8 +35,9 @@ public:
     // Opens "auto.gdb" in the database folder with the login of the settings file's "DBPath"
     // section and prepares the shared queries. False when the database cannot be used; the
     // member has been told why. From then on, however the process ends, it ends within seconds,
-    // with the database detached first (see ExitGuard).
-    [[nodiscard]] bool Start();
+    // with the database detached first (see ExitGuard). databaseName, when given, is opened instead
+    // of "auto.gdb" (a file, or "host[/port]:path" on a server); the folder keeps the other files.
+    [[nodiscard]] bool Start(const QString& databaseName = {});
 
     // What the settings dialog's values did when applied.
     struct SettingsApplied final {

@@ -11,6 +11,8 @@
 #include "core/store/SettingsRow.h"
 #include "core/ui/Prompts.h"
 
+#include <algorithm>
+
 namespace brevanto {
 namespace {
 
@@ -45,9 +47,14 @@ bool ConnectDatabase(TCDM& cdm, ClientSettings& settings, Prompts& ui, const Pla
 
 bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settings, Prompts& ui)
 {
-    const QString path = folder + DatabaseFileName();
+    return OpenDatabaseAs(cdm, {folder + DatabaseFileName(), LocalServerDatabaseName(folder)}, settings, ui);
+}
+
+bool OpenDatabaseAs(TCDM& cdm, const QStringList& names, const ClientSettings& settings, Prompts& ui)
+{
     cdm.Close();
-    if (!TryOpen(cdm, path, settings) && !TryOpen(cdm, LocalServerDatabaseName(folder), settings)) {
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const QString& name) { return TryOpen(cdm, name, settings); })) {
         ui.ShowMessage(QStringLiteral("Невозможно установить соединение с базой данных"));
         return false;
     }

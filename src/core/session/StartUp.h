@@ -2,6 +2,8 @@
 
 #include "core/settings/SettingsPaths.h"
 
+#include <QStringList>
+
 namespace brevanto {
 
 struct ClientSettings;
@@ -19,6 +21,10 @@ class Prompts;
 // False when the database cannot be used, the connection closed; the member has been told why:
 // a database whose queries cannot be prepared by its stored version when that says so.
 [[nodiscard]] bool OpenDatabase(TCDM& cdm, const QString& folder, const ClientSettings& settings, Prompts& ui);
+
+// The same with the database's names given, tried in turn: a file, or "host[/port]:path" for a
+// copy a Firebird server keeps.
+[[nodiscard]] bool OpenDatabaseAs(TCDM& cdm, const QStringList& names, const ClientSettings& settings, Prompts& ui);
 
 // True when this client may use the open database; otherwise the member has been told why.
 [[nodiscard]] bool CheckDatabaseVersion(TCDM& cdm, Prompts& ui);
