@@ -16,6 +16,7 @@
 
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -73,6 +74,11 @@ protected:
         return record ? record->Id : 0;
     }
     [[nodiscard]] QString UnreadPanel() const { return window->sbMain()->PanelText(1); }
+    // Waits for the search index's background upkeep (started by a search without an index) to end.
+    [[nodiscard]] bool SearchIndexBuilt() const
+    {
+        return QTest::qWaitFor([this] { return !board.SearchIndexBusy(); }, 60000);
+    }
 
     TempDatabase database;
     QTemporaryDir home;

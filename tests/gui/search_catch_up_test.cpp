@@ -56,7 +56,8 @@ protected:
 TEST_F(SearchCatchUp, CatchingUpManyChangesShowsItsProgressInTheStatusBarAndLetsEventsRun)
 {
     Search(QStringLiteral("шины"));
-    ASSERT_EQ(Page().PageThemes(), QVector<int>{10}) << "the index built";
+    ASSERT_EQ(Page().PageThemes(), QVector<int>{10});
+    ASSERT_TRUE(SearchIndexBuilt());
     Actions().aSearch->trigger();
     AddThemes(4500);
 

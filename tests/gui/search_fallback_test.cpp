@@ -31,7 +31,8 @@ protected:
 TEST_F(SearchFallback, AFailingLogOfTheIndexStillShowsTheStatementsAnswerWithoutAnErrorBox)
 {
     Search(QStringLiteral("шины"));
-    ASSERT_EQ(Page().PageThemes(), QVector<int>{10}) << "the index built";
+    ASSERT_EQ(Page().PageThemes(), QVector<int>{10});
+    ASSERT_TRUE(SearchIndexBuilt());
     Actions().aSearch->trigger();
     // The log replaced by a table of another shape: the index cannot follow the database.
     TCDM& cdm = session.Data();

@@ -7,6 +7,7 @@
 #include "core/net/UnitInet.h"
 #include "core/reports/ErrorText.h"
 #include "core/settings/ClientSettings.h"
+#include "core/store/CommonDataModule.h"
 #include "core/store/SearchResult.h"
 #include "core/sync/LongWork.h"
 #include "core/sync/SyncEngine.h"
@@ -23,6 +24,7 @@ namespace brevanto {
 
 Board::Board(const Parts& parts)
     : settings_(parts.Settings)
+    , cdm_(parts.Cdm)
     , ui_(parts.Ui)
     , activity_(parts.Activity)
     , inet_(parts.Inet)
@@ -32,6 +34,7 @@ Board::Board(const Parts& parts)
     , reading_(selection_, model_)
     , page_(model_, selection_, counter_, parts.Settings, parts.Activity, parts.Ui)
     , searchIndex_(parts.Cdm, parts.DatabaseFolder)
+    , indexWorker_(parts.DatabaseFolder)
     , drafts_(parts.Settings, parts.Cdm, parts.Ui, parts.Ui, parts.Activity, parts.Sync, parts.Window)
     , bookmarkEditing_(parts.Cdm, parts.Ui, parts.Ui, parts.Sync.Refreshing())
     , bookmarkListing_(parts.Cdm)
@@ -40,6 +43,10 @@ Board::Board(const Parts& parts)
     const auto announce = [this] { emit CommandsChanged(Commands()); };
     connect(&selection_, &BoardSelection::CurrentChanged, this, announce);
     connect(&counter_, &UnreadCounter::Counted, this, announce);
+    // Both come from the worker's thread and are handled in this one.
+    connect(&indexWorker_, &SearchIndexWorker::Progress, this,
+            [this](qint64 done, qint64 total) { emit SearchIndexStateChanged(SearchIndexProgressText(done, total)); });
+    connect(&indexWorker_, &SearchIndexWorker::Finished, this, &Board::SearchIndexUpkeepFinished);
 }
 
 Board::~Board() = default;
@@ -94,13 +101,53 @@ std::optional<SearchCondition> Board::HitCondition(int messageId) const
 
 std::unique_ptr<SearchResult> Board::FindInIndex(const SearchCondition& condition)
 {
-    // A rebuild of the index shows its progress in thousandths; clicks and keys wait for it.
-    constexpr int kScale = 1000;
-    const auto end = qScopeGuard([this] { emit ProgressChanged(0, kScale); });
-    return searchIndex_.Search(condition, [this](qint64 done, qint64 total) {
-        emit ProgressChanged(total > 0 ? static_cast<int>(done * kScale / total) : 0, kScale);
-        ui_.ProcessEvents(true);
-    });
+    if (!indexBusy_) {
+        // A long catch-up shows its progress in thousandths; clicks and keys wait for it.
+        constexpr int kScale = 1000;
+        const auto end = qScopeGuard([this] { emit ProgressChanged(0, kScale); });
+        std::unique_ptr<SearchResult> found = searchIndex_.SearchIfBuilt(condition, [this](qint64 done, qint64 total) {
+            emit ProgressChanged(total > 0 ? static_cast<int>(done * kScale / total) : 0, kScale);
+            ui_.ProcessEvents(true);
+        });
+        if (found)
+            return found;
+        StartSearchIndexUpkeep();
+    }
+    // The worker has the index: the statement answers meanwhile.
+    return std::make_unique<SearchResult>(FindMessages(cdm_, condition));
+}
+
+void Board::StartSearchIndexUpkeep()
+{
+    if (indexBusy_ || !cdm_.IsOpen())
+        return;
+    // One of the two uses the file at a time.
+    searchIndex_.Release();
+    indexBusy_ = true;
+    emit SearchIndexStateChanged(SearchIndexProgressText(0, 1));
+    indexWorker_.Start({cdm_.idMain.DatabaseName(), settings_.DBUser, settings_.DBPassword});
+}
+
+void Board::StopSearchIndexUpkeep()
+{
+    indexWorker_.Stop();
+    if (indexBusy_)
+        SearchIndexUpkeepFinished(false);
+}
+
+void Board::SearchIndexUpkeepFinished(bool complete)
+{
+    // A run stopped by StopSearchIndexUpkeep has been told here already.
+    if (!indexBusy_)
+        return;
+    indexBusy_ = false;
+    emit SearchIndexStateChanged({});
+    emit SearchIndexUpkeepEnded(complete);
+}
+
+void Board::CatchUpSearchIndex(const IndexProgress& progress)
+{
+    searchIndex_.CatchUp(progress);
 }
 
 void Board::MarkThemeRead()

@@ -11,6 +11,7 @@
 #include "core/board/UnreadCounter.h"
 #include "core/store/BookmarkListing.h"
 #include "core/store/SearchIndex.h"
+#include "core/store/SearchIndexWorker.h"
 #include "core/sync/Drafts.h"
 
 #include <QObject>
@@ -69,6 +70,16 @@ public:
     // that hold what they find; from the search results or a single theme it returns to the
     // first page of the board.
     void RunSearch();
+
+    // Builds or catches up the search index in the background unless that is under way already;
+    // until it ends the searches answer from the statement over the copy.
+    void StartSearchIndexUpkeep();
+    // Stops the background upkeep at its next row and waits for it; what it built stays.
+    void StopSearchIndexUpkeep();
+    // Whether the background upkeep is under way as the board sees it: until its end is told here.
+    [[nodiscard]] bool SearchIndexBusy() const { return indexBusy_; }
+    // Brings the index up to date here and now, building it when it has to; throws what fails.
+    void CatchUpSearchIndex(const IndexProgress& progress);
     // The condition of the search whose results are shown, while the message is one of its hits.
     [[nodiscard]] std::optional<SearchCondition> HitCondition(int messageId) const;
 
@@ -94,12 +105,19 @@ signals:
     void CommandsChanged(const brevanto::CommandState& state);
     // Long work of the board (a search index rebuild) under way; a position of 0 once it ended.
     void ProgressChanged(int position, int maximum);
+    // The background upkeep of the search index for the status bar; empty once it ended.
+    void SearchIndexStateChanged(const QString& text);
+    // The background upkeep ended; complete: the searches answer from the index from now on.
+    void SearchIndexUpkeepEnded(bool complete);
 
 private:
     void Search();
     [[nodiscard]] std::unique_ptr<SearchResult> FindInIndex(const SearchCondition& condition);
 
+    void SearchIndexUpkeepFinished(bool complete);
+
     ClientSettings& settings_;
+    TCDM& cdm_;
     UiHost& ui_;
     ActivityState& activity_;
     UnitInet& inet_;
@@ -110,6 +128,8 @@ private:
     SelectionReading reading_;
     BoardPage page_;
     SearchIndex searchIndex_;
+    SearchIndexWorker indexWorker_;
+    bool indexBusy_ = false;
     SearchMemory searchMemory_;
     Drafts drafts_;
     BookmarkEditing bookmarkEditing_;

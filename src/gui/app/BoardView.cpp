@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -44,6 +45,20 @@ void ShowProgress(StatusPanels* panels, int position, int maximum)
 {
     panels->ProgressBar()->setMaximum(std::max(1, maximum));
     panels->ProgressBar()->setValue(std::clamp(position, 0, std::max(1, maximum)));
+}
+
+// The background build of the search index in a label of its own beside the panels: the bar is
+// the refresh's and the page's.
+void ShowSearchIndexState(Board& board, QMainWindow* window)
+{
+    auto* label = new QLabel(window);
+    label->setObjectName(QStringLiteral("lblSearchIndex"));
+    label->hide();
+    window->statusBar()->addPermanentWidget(label);
+    QObject::connect(&board, &Board::SearchIndexStateChanged, label, [label](const QString& text) {
+        label->setText(text);
+        label->setVisible(!text.isEmpty());
+    });
 }
 
 } // namespace
@@ -67,6 +82,7 @@ BoardView::BoardView(Session& session, const BoardSurfaces& surfaces, QObject* p
     pane_->SetImageCache(&session.Images(), session.Images().Folder());
     pane_->SetHitCondition([this](int messageId) { return board_.HitCondition(messageId); });
     ConnectPage(surfaces.Status);
+    ShowSearchIndexState(board_, window);
     navigator_ = new BoardNavigator(board_, *tree_, *pane_, *actions_, ui, window, lePageNumber_, this);
     new SearchCommand(board_, session.Activity(), *actions_, this);
     const RefreshGuard& refreshing = session.Sync().Refreshing();
@@ -152,6 +168,8 @@ void BoardView::FirstShown()
 {
     board_.Page().BuildPage(0);
     bookmarks_->FillBookmarkGroups();
+    // After the first page: the index is built or caught up behind it.
+    board_.StartSearchIndexUpkeep();
 }
 
 void BoardView::BoardTabChanged(bool boardTabActive)
