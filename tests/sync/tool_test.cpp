@@ -7,6 +7,8 @@
 #include "core/settings/SettingsWindow.h"
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
+#include "core/store/MessageSearch.h"
+#include "core/store/SearchIndex.h"
 
 #include "DemoForum.h"
 #include "Forum.h"
@@ -14,6 +16,7 @@
 #include "TempDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -411,4 +414,38 @@ TEST_F(SyncToolTest, TheSummaryCountsWhatMovedVerboseAddsTheForumsNewsOnceAndQui
 
     run = RunTool({QStringLiteral("--quiet"), QStringLiteral("--verbose")});
     EXPECT_EQ(run.exitCode, 2);
+}
+
+// Every run leaves the search index holding what the copy holds: built after the first download,
+// caught up after the next one, its log trimmed, so that the first search answers at once.
+TEST_F(SyncToolTest, EveryRunLeavesTheSearchIndexCaughtUp)
+{
+    const int root = forum_.AddTheme(QStringLiteral("ivan"), QStringLiteral("Тема"), QStringLiteral("зимние шины"));
+    forum_.AddReply(root, QStringLiteral("petr"), QStringLiteral("Re"), QStringLiteral("летние шины"));
+    ToolRun run = RunTool({QStringLiteral("--first-date"), QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Построение поискового индекса: 100%\n"))) << run.out.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(db_.Folder()).filePath(QStringLiteral("search.idx"))));
+
+    forum_.AddReply(root, QStringLiteral("oleg"), QStringLiteral("Re"), QStringLiteral("шины б/у"));
+    run = RunTool();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Построение"))) << "a catch-up of one reply says nothing";
+    WithDatabase([this](TCDM& cdm) {
+        EXPECT_EQ(QueryValue(cdm, QStringLiteral("select count(*) from MESSAGES_SEARCH_LOG")).toInt(), 0);
+        SearchIndex index(cdm, db_.Folder());
+        SearchCondition condition;
+        condition.Words = {QStringLiteral("шины")};
+        bool built = false;
+        const std::vector<FoundMessage> found = index.Find(condition, [&built](qint64, qint64) { built = true; });
+        EXPECT_FALSE(built);
+        std::vector<int> ids;
+        for (const FoundMessage& hit : found)
+            ids.push_back(hit.Id);
+        std::vector<int> expected;
+        for (const FoundMessage& hit : FindMessages(cdm, condition))
+            expected.push_back(hit.Id);
+        EXPECT_EQ(ids.size(), 3U);
+        EXPECT_EQ(ids, expected);
+    });
 }

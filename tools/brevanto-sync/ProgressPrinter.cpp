@@ -1,7 +1,10 @@
 #include "ProgressPrinter.h"
 
 #include "RunJournal.h"
+#include "core/store/SearchIndexWorker.h"
 #include "core/sync/SyncStatus.h"
+
+#include <algorithm>
 
 namespace brevanto {
 namespace {
@@ -52,6 +55,18 @@ void ProgressPrinter::ShowThemes(int done, int total)
     if (done == 0)
         themeTenths_ = 0;
     if (NextTenth(done, total, themeTenths_))
+        journal_.Progress(text);
+}
+
+void ProgressPrinter::ShowIndexProgress(qint64 done, qint64 total)
+{
+    const QString text = SearchIndexProgressText(done, total);
+    if (journal_.Terminal()) {
+        ShowStatus(text, done == total);
+        return;
+    }
+    if (NextTenth(static_cast<int>(std::min<qint64>(done, total) * 1000 / std::max<qint64>(total, 1)), 1000,
+                  indexTenths_))
         journal_.Progress(text);
 }
 

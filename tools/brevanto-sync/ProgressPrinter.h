@@ -17,6 +17,8 @@ class ProgressPrinter final : public QObject {
     Q_OBJECT
 public:
     ProgressPrinter(SyncStatus& status, RunJournal& journal);
+    // The search index's build or catch-up after the refresh, as the merge's progress is shown.
+    void ShowIndexProgress(qint64 done, qint64 total);
     // The members present and today's birthdays, once for the run, and the status line cleared.
     void Finish();
 
@@ -34,6 +36,7 @@ private:
     QString themes_;           // "Темы N из M" while the theme downloads run
     int mergeTenths_ = 0;
     int themeTenths_ = 0;
+    int indexTenths_ = 0;
 };
 
 } // namespace brevanto

@@ -9,6 +9,7 @@
 
 #include "core/app/AppInfo.h"
 #include "core/app/SingleInstanceGuard.h"
+#include "core/session/Board.h"
 #include "core/session/ClientFolders.h"
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
@@ -141,6 +142,14 @@ int main(int argc, char** argv)
         cdm.itMain.Commit();
     } catch (const std::exception& e) {
         journal.Error(QStringLiteral("the refresh stopped: ") + QString::fromUtf8(e.what()));
+    }
+    // The first search after the run answers at once: the index takes in what the refresh brought.
+    try {
+        session.Board().CatchUpSearchIndex(
+            [&printer](qint64 done, qint64 total) { printer.ShowIndexProgress(done, total); });
+        cdm.itMain.Commit();
+    } catch (const std::exception& e) {
+        journal.Error(QStringLiteral("the search index was not brought up to date: ") + QString::fromUtf8(e.what()));
     }
     printer.Finish();
     journal.Event(RunSummary(completed, runTime.elapsed(), engine.LastTally()));
