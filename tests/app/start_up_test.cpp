@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace brevanto;
@@ -43,9 +46,21 @@ protected:
         QDir().mkpath(AppData());
     }
 
+    // The copy in the folder; through a server, held open there so the program reaches it there.
+    void PlaceCopy(const QString& folder)
+    {
+        CopyTemplateTo(folder);
+        Hold(folder);
+    }
+    void Hold(const QString& folder)
+    {
+        holds.push_back(std::make_unique<ServerHold>(QDir(folder).filePath(QStringLiteral("auto.gdb"))));
+    }
+
     QTemporaryDir root;
     ClientSettings settings;
     ScriptedUiHost ui;
+    std::vector<std::unique_ptr<ServerHold>> holds;
     TCDM cdm;
 };
 
@@ -53,7 +68,7 @@ protected:
 
 TEST_F(StartUpTest, FirstStartWithoutSettingsFileUsesTheDataFolder)
 {
-    CopyTemplateTo(QDir(AppData()).filePath(QStringLiteral("BrevantoClient")));
+    PlaceCopy(QDir(AppData()).filePath(QStringLiteral("BrevantoClient")));
     ASSERT_TRUE(ConnectDatabase(cdm, settings, ui, Paths()));
     EXPECT_TRUE(cdm.IsOpen());
     EXPECT_EQ(settings.DBPath, AppData() + QStringLiteral("/BrevantoClient/"));
@@ -64,7 +79,7 @@ TEST_F(StartUpTest, FirstStartWithoutSettingsFileUsesTheDataFolder)
 TEST_F(StartUpTest, SettingsFileWithoutDatabaseSectionUsesDbBesideTheProgram)
 {
     WriteFile(QDir(ExeDir()).filePath(QStringLiteral("BrevantoClient.ini")), "[User]\r\nLogin=x\r\n");
-    CopyTemplateTo(QDir(ExeDir()).filePath(QStringLiteral("DB")));
+    PlaceCopy(QDir(ExeDir()).filePath(QStringLiteral("DB")));
     ASSERT_TRUE(ConnectDatabase(cdm, settings, ui, Paths()));
     EXPECT_EQ(settings.DBPath, ExeDir() + QStringLiteral("/DB/"));
 }
@@ -72,7 +87,7 @@ TEST_F(StartUpTest, SettingsFileWithoutDatabaseSectionUsesDbBesideTheProgram)
 TEST_F(StartUpTest, StoredFolderWithoutSeparatorGetsOne)
 {
     const QString folder = root.filePath(QStringLiteral("elsewhere"));
-    CopyTemplateTo(folder);
+    PlaceCopy(folder);
     WriteFile(QDir(ExeDir()).filePath(QStringLiteral("BrevantoClient.ini")),
               "[DBPath]\r\nDatabase=" + folder.toLocal8Bit() + "\r\n");
     ASSERT_TRUE(ConnectDatabase(cdm, settings, ui, Paths()));
@@ -89,11 +104,12 @@ TEST_F(StartUpTest, MissingDatabaseIsReportedOnce)
 
 TEST_F(StartUpTest, DatabaseLoginComesFromTheSettingsFile)
 {
-    CopyTemplateTo(QDir(AppData()).filePath(QStringLiteral("BrevantoClient")));
-    // Embedded access checks no password, so the file opens whatever the stored one is.
+    PlaceCopy(QDir(AppData()).filePath(QStringLiteral("BrevantoClient")));
+    // Embedded access checks no password, so the file opens whatever the stored one is; a server
+    // refuses this one, which shows that it is the one given.
     WriteFile(QDir(ExeDir()).filePath(QStringLiteral("BrevantoClient.ini")),
               "[DBPath]\r\nDatabase=" + AppData().toLocal8Bit() + "/BrevantoClient/\r\nPassword=tfdsfu\r\n");
-    ASSERT_TRUE(ConnectDatabase(cdm, settings, ui, Paths()));
+    EXPECT_EQ(ConnectDatabase(cdm, settings, ui, Paths()), !ThroughServer());
     EXPECT_EQ(settings.DBPassword, QStringLiteral("secret"));
 }
 
@@ -181,10 +197,11 @@ TEST_F(StartUpTest, ADatabaseThisClientCannotUseIsReportedAndClosed)
         if (c.foreignBytes.isEmpty()) {
             CopyTemplateTo(folder);
             TCDM damaging;
-            damaging.Open(QDir(folder).filePath(QStringLiteral("auto.gdb")), settings.DBUser, settings.DBPassword);
+            OpenDatabaseFile(damaging, QDir(folder).filePath(QStringLiteral("auto.gdb")));
             for (const QString& statement : c.damage.split(u';'))
                 ExecSql(damaging, statement, true);
             damaging.Close();
+            Hold(folder);
         } else {
             QDir().mkpath(folder);
             WriteFile(QDir(folder).filePath(QStringLiteral("auto.gdb")), c.foreignBytes);

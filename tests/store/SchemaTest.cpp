@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "TempDatabase.h"
 #include "TestPaths.h"
 #include "core/store/DbError.h"
 #include "core/store/Schema.h"
@@ -208,7 +209,7 @@ TEST(BrevantoDbTool, CreatesADatabaseAndRefusesToOverwrite)
     EXPECT_EQ(QProcess::execute(tool, {u"create"_s, path}), 0);
     {
         TCDM cdm;
-        cdm.Open(path, u"SYSDBA"_s, u"plumtrees"_s);
+        OpenDatabaseFile(cdm, path);
         EXPECT_EQ(QueryValue(cdm, u"select db_version_major * 100 + db_version_minor from settings"_s).toInt(), 231);
         ExecSql(cdm, u"update settings set last_id = 77"_s, true);
     }
@@ -218,7 +219,7 @@ TEST(BrevantoDbTool, CreatesADatabaseAndRefusesToOverwrite)
     EXPECT_NE(again.exitCode(), 0);
     EXPECT_TRUE(QString::fromLocal8Bit(again.readAllStandardError()).contains(u"exists already"_s));
     TCDM cdm;
-    cdm.Open(path, u"SYSDBA"_s, QString());
+    OpenDatabaseFile(cdm, path);
     EXPECT_EQ(QueryValue(cdm, u"select last_id from settings"_s).toInt(), 77);
     EXPECT_EQ(QProcess::execute(tool, {u"--help"_s}), 0);
     EXPECT_NE(QProcess::execute(tool, {u"make"_s, path}), 0);

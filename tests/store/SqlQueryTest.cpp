@@ -156,15 +156,20 @@ TEST_F(SqlQueryTest, ErrorsCarryFirebirdCodeAndText)
         EXPECT_TRUE(e.Message().contains(u"NOWHERE"_s)) << e.Message().toStdString();
     }
     const QString secret = u"Secret-Пароль-42"_s;
-    Connection other;
-    try {
-        other.Open(db.Folder() + u"/missing.gdb"_s, u"SYSDBA"_s, secret);
-        FAIL() << "missing database opened";
-    } catch (const DbError& e) {
-        EXPECT_NE(e.Code(), 0);
-        EXPECT_TRUE(e.Message().contains(u"missing.gdb"_s)) << e.Message().toStdString();
-        EXPECT_FALSE(e.Message().contains(secret));
-        EXPECT_FALSE(QString::fromStdString(e.what()).contains(secret));
+    // A server refuses a wrong password before it looks for the file.
+    for (const QString& password : {DatabasePassword(), secret}) {
+        Connection other;
+        try {
+            other.Open(DatabaseName(db.Folder() + u"/missing.gdb"_s), u"SYSDBA"_s, password);
+            FAIL() << "missing database opened";
+        } catch (const DbError& e) {
+            EXPECT_NE(e.Code(), 0);
+            if (password == DatabasePassword() || !ThroughServer()) {
+                EXPECT_TRUE(e.Message().contains(u"missing.gdb"_s)) << e.Message().toStdString();
+            }
+            EXPECT_FALSE(e.Message().contains(secret));
+            EXPECT_FALSE(QString::fromStdString(e.what()).contains(secret));
+        }
     }
 }
 

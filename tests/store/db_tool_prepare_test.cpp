@@ -1,3 +1,4 @@
+#include "TempDatabase.h"
 #include "TestPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/store/Common.h"
@@ -71,7 +72,7 @@ TEST(BrevantoDbPrepare, MakesTheDatabaseWhereTheClientLooksOrSaysWhyNot)
             EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
             EXPECT_EQ(run.out, u"Made a new, empty database: %1\n"_s.arg(inHome(c.saying)));
             TCDM cdm;
-            cdm.Open(database, u"SYSDBA"_s, QString());
+            OpenDatabaseFile(cdm, database);
             EXPECT_EQ(QueryValue(cdm, u"select db_version_major * 100 + db_version_minor from settings"_s).toInt(), 231);
         } else {
             EXPECT_EQ(run.exitCode, 1);
@@ -90,7 +91,7 @@ TEST(BrevantoDbPrepare, LeavesAnExistingDatabaseAsItIs)
     const QString database = OwnFolderIn(dir.path()) + u"auto.gdb"_s;
     {
         TCDM cdm;
-        cdm.Open(database, u"SYSDBA"_s, QString());
+        OpenDatabaseFile(cdm, database);
         ExecSql(cdm, u"update settings set last_id = 77"_s, true);
     }
     const PrepareRun again = RunPrepare(dir.path());
@@ -98,7 +99,7 @@ TEST(BrevantoDbPrepare, LeavesAnExistingDatabaseAsItIs)
     EXPECT_TRUE(again.out.isEmpty()) << again.out.toStdString();
     EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
     TCDM cdm;
-    cdm.Open(database, u"SYSDBA"_s, QString());
+    OpenDatabaseFile(cdm, database);
     EXPECT_EQ(QueryValue(cdm, u"select last_id from settings"_s).toInt(), 77);
 }
 

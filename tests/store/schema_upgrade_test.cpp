@@ -76,7 +76,7 @@ std::string Metadata(const QString& path)
 {
     static const QRegularExpression madeUp(QStringLiteral(R"(\b(?:RDB\$|INTEG_)\d\w*)"));
     TCDM cdm;
-    cdm.Open(path, u"SYSDBA"_s, QString());
+    OpenDatabaseFile(cdm, path);
     QStringList lines;
     for (const char* sql : kMetadata) {
         SqlQuery query(cdm.idMain);
@@ -109,7 +109,7 @@ TEST(SchemaUpgrade, ADatabaseMadeByTheToolHoldsWhatAnUpgradedOlderDatabaseHolds)
     ASSERT_NE(made.find("generator | MESSAGES_SEARCH_SEQ\n"), std::string::npos) << made;
     {
         TCDM cdm;
-        cdm.Open(created, u"SYSDBA"_s, QString());
+        OpenDatabaseFile(cdm, created);
         EXPECT_EQ(QueryValue(cdm, u"select count(*) from messages_search_stamp"_s).toInt(), 1);
         EXPECT_EQ(AddMissingObjects(cdm), QStringList()) << "the tool made every object of the script";
     }

@@ -7,9 +7,43 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <optional>
 #include <stdexcept>
 
 namespace brevanto::test {
+namespace {
+
+struct Server {
+    QString port;
+    QString password;
+};
+
+QString ReadLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString() + ": is the private Firebird server running?");
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+const Server* TestServer()
+{
+    static const std::optional<Server> server = []() -> std::optional<Server> {
+        const QString folder = qEnvironmentVariable("BREVANTO_TEST_FIREBIRD_SERVER");
+        if (folder.isEmpty())
+            return std::nullopt;
+        Server found{ReadLine(QDir(folder).filePath(QStringLiteral("port"))),
+                     ReadLine(QDir(folder).filePath(QStringLiteral("password")))};
+        bool number = false;
+        const int port = found.port.toInt(&number);
+        if (!number || port <= 0 || port > 65535)
+            throw std::runtime_error("the private Firebird server's port file holds no port");
+        return found;
+    }();
+    return server ? &*server : nullptr;
+}
+
+} // namespace
 
 QString TemplateDatabase()
 {
@@ -30,6 +64,25 @@ QString TemplateDatabase()
     return path;
 }
 
+bool ThroughServer() { return TestServer() != nullptr; }
+
+QString DatabaseName(const QString& path)
+{
+    const Server* server = TestServer();
+    return server ? QStringLiteral("127.0.0.1/%1:%2").arg(server->port, path) : path;
+}
+
+QString DatabasePassword()
+{
+    const Server* server = TestServer();
+    return server ? server->password : QString();
+}
+
+void OpenDatabaseFile(TCDM& cdm, const QString& path, const QString& user)
+{
+    cdm.Open(DatabaseName(path), user, DatabasePassword());
+}
+
 TempDatabase::TempDatabase()
 {
     if (!m_dir.isValid())
@@ -40,6 +93,16 @@ TempDatabase::TempDatabase()
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void TempDatabase::Open(TCDM& cdm) const { cdm.Open(m_path, QStringLiteral("SYSDBA"), QString()); }
+void TempDatabase::Open(TCDM& cdm) const { OpenDatabaseFile(cdm, m_path); }
+
+ServerHold::ServerHold(const QString& path)
+{
+    if (!ThroughServer())
+        return;
+    m_holder = std::make_unique<TCDM>();
+    OpenDatabaseFile(*m_holder, path);
+}
+
+ServerHold::~ServerHold() = default;
 
 } // namespace brevanto::test

@@ -20,6 +20,7 @@ void RecordingBoard::BuildPage(int selectId)
 
 SyncTest::SyncTest()
     : forum_(server_.GetForum())
+    , hold_(db_.Path())
     , session_(SessionFolders{home_.filePath(QStringLiteral("BrevantoClient.ini")), db_.Folder(),
                               home_.filePath(QStringLiteral("images")), home_.path()},
                ui_, relay_)

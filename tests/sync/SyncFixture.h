@@ -90,6 +90,8 @@ protected:
     emulator::ForumEmulator server_;
     emulator::Forum& forum_;
     TempDatabase db_;
+    // Through the server, the session cannot take the file in-process and reaches it there.
+    ServerHold hold_;
     QTemporaryDir home_;
     ScriptedUiHost ui_;
     SyncBoardRelay relay_;

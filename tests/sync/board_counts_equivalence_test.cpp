@@ -378,7 +378,7 @@ void DropBoardObjects(TCDM& session, const QString& path, const QStringList& mor
 {
     session.Close();
     TCDM cdm;
-    cdm.Open(path, u"SYSDBA"_s, QString());
+    OpenDatabaseFile(cdm, path);
     QStringList statements{u"drop trigger BOARD_UNREAD_AIUD"_s, u"drop trigger BOARD_ROOTS_AIUD"_s,
                            u"drop procedure BOARD_REBUILD"_s, u"drop procedure BOARD_COUNTS_FOLD"_s,
                            u"drop procedure BOARD_SPREAD"_s, u"drop procedure BOARD_COUNT"_s,
@@ -431,7 +431,7 @@ TEST_F(BoardCountsTest, AMemberWhoCannotDefineObjectsIsAnsweredByTheStatementsOv
     DropBoardObjects(cdm_, db_.Path(), grants);
 
     TCDM guest;
-    guest.Open(db_.Path(), u"GUEST"_s, QString());
+    OpenDatabaseFile(guest, db_.Path(), u"GUEST"_s);
     EXPECT_FALSE(UpgradeSchema(guest));
     EXPECT_FALSE(BoardCounts(guest).Kept());
     BoardStore store(guest);
