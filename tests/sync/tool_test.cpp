@@ -121,6 +121,8 @@ protected:
     emulator::ForumEmulator server_;
     emulator::Forum& forum_;
     TempDatabase db_;
+    // Through the server, the tool cannot take the file in-process and reaches it there.
+    ServerHold hold_{db_.Path()};
     QTemporaryDir home_;
     QTemporaryDir runtime_;
     QString settingsFile_;
