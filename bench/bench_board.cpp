@@ -1,6 +1,8 @@
 // The board over a generated copy of a million messages: building a page of 20 themes, selecting
-// a message (render, mark read, recount) and the way from start-up to the first page.
+// a message (render, mark read, recount) and the way from start-up to the first page; in-process,
+// then on a fresh copy through a server on loopback (the figures ending in "_server").
 #include "BenchOutput.h"
+#include "BenchServer.h"
 #include "ClientOnCopy.h"
 
 #include "core/board/BoardPage.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace brevanto;
@@ -31,40 +34,39 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The figures of one window on a fresh copy, opened by databaseName when given. False when the
+// session could not start.
+bool Figures(const QString& suffix, const std::function<QString(const bench::ClientOnCopy&)>& databaseName)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-
     bench::ClientOnCopy client{bench::CopyShape{}};
     ClientSettings& settings = client.ClientSession().Settings();
 
     QElapsedTimer startUp;
     startUp.start();
-    if (!client.Start())
-        return 1;
-    bench::Report(QStringLiteral("startup_to_first_page_ms"), static_cast<double>(startUp.nsecsElapsed()) / 1e6);
+    if (!client.Start(databaseName(client)))
+        return false;
+    bench::Report(QStringLiteral("startup_to_first_page_ms") + suffix,
+                  static_cast<double>(startUp.nsecsElapsed()) / 1e6);
 
     QTreeWidget* tree = client.Tree();
     Board& board = client.Board();
     // A page as the page commands build it, and as a rebuild after a change of the store does,
     // which counts the unread messages afresh.
-    bench::ReportTiming(QStringLiteral("build_page"), bench::Median(15, [&board] { board.Page().SetPage(1); }));
+    bench::ReportTiming(QStringLiteral("build_page"), bench::Median(15, [&board] { board.Page().SetPage(1); }),
+                        suffix);
     bench::ReportTiming(QStringLiteral("build_page_with_count"),
-                        bench::Median(5, [&board] { board.Page().BuildPage(0); }));
+                        bench::Median(5, [&board] { board.Page().BuildPage(0); }), suffix);
     // The two statements of a page build on their own.
     const QVector<int> themes = board.Page().PageThemes();
     bench::ReportTiming(QStringLiteral("page_themes_query"), bench::Median(15, [&board, &settings] {
                             (void)board.Store().PageThemeIds(PageRowRange(1, settings.ThemePerPage), true);
-                        }));
+                        }),
+                        suffix);
     bench::ReportTiming(QStringLiteral("page_messages_query"),
-                        bench::Median(15, [&board, &themes] { (void)board.Store().ThemesMessages(themes); }));
+                        bench::Median(15, [&board, &themes] { (void)board.Store().ThemesMessages(themes); }), suffix);
     bench::ReportTiming(QStringLiteral("unread_count"),
-                        bench::Median(5, [&board] { (void)board.Store().CountUnreadUnsent(); }));
-    bench::Report(QStringLiteral("build_page_lines"), static_cast<double>([tree] {
+                        bench::Median(5, [&board] { (void)board.Store().CountUnreadUnsent(); }), suffix);
+    bench::Report(QStringLiteral("build_page_lines") + suffix, static_cast<double>([tree] {
                       int lines = 0;
                       for (QTreeWidgetItemIterator it(tree); *it; ++it)
                           ++lines;
@@ -90,8 +92,29 @@ int main(int argc, char** argv)
             selects.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
     }
-    bench::Report(QStringLiteral("select_message_ms"), Median(selects));
-    bench::Report(QStringLiteral("select_message_samples"), static_cast<double>(selects.size()));
+    bench::Report(QStringLiteral("select_message_ms") + suffix, Median(selects));
+    bench::Report(QStringLiteral("select_message_samples") + suffix, static_cast<double>(selects.size()));
     client.Close();
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+
+    if (!Figures({}, [](const bench::ClientOnCopy&) { return QString(); }))
+        return 1;
+    const bench::BenchServer server;
+    if (!server.Available()) {
+        bench::ReportNoServer(server);
+        return 0;
+    }
+    return Figures(QStringLiteral("_server"),
+                   [&server](const bench::ClientOnCopy& client) { return server.DatabaseName(client.DatabasePath()); })
+               ? 0
+               : 1;
 }

@@ -1,6 +1,7 @@
 // The local store on a large copy: raw insert rate, and the hot named queries on a copy of
 // one million messages with 100k unread.
 #include "BenchOutput.h"
+#include "BenchServer.h"
 #include "CopyGenerator.h"
 
 #include "core/board/BoardStore.h"
@@ -9,6 +10,7 @@
 #include "core/store/CommonDataModule.h"
 #include "core/store/MessageStore.h"
 #include "core/store/Schema.h"
+#include "core/store/SqlQuery.h"
 #include "core/store/ThemesMessagesText.h"
 
 #include <QCoreApplication>
@@ -88,6 +90,48 @@ int ThemesMessages(TCDM& cdm, const QList<int>& themes)
     return rows;
 }
 
+// What the reads found, for the closing line.
+struct ReadResult {
+    qlonglong unread = 0;
+    QList<int> page;
+    int rows = 0;
+};
+
+// The board's pages and counts, from the tables the database keeps; beside them the statements
+// over every message they replace.
+ReadResult ReadFigures(TCDM& cdm, const QString& suffix)
+{
+    // A statement that reads one row of nothing: the least any statement costs, through a server the
+    // round trips of its execution and fetch.
+    SqlQuery trivial(cdm.idMain);
+    trivial.SetSQL(u"select 1 from rdb$database"_s);
+    ReportTiming(u"trivial_statement_ms"_s, Median(15, [&] {
+                     trivial.Open();
+                     trivial.Close();
+                 }),
+                 suffix);
+    BoardStore board(cdm);
+    ReadResult read;
+    ReportTiming(u"unread_unsent_ms"_s, Median(5, [&] { read.unread = board.CountUnreadUnsent().Unread; }), suffix);
+    ReportTiming(u"unread_unsent_every_message_ms"_s, Median(5, [&] {
+                     cdm.iqUnreadUnsent.Open();
+                     (void)cdm.iqUnreadUnsent.FieldByName(u"UNREAD"_s).toLongLong();
+                     cdm.iqUnreadUnsent.Close();
+                 }),
+                 suffix);
+    ReportTiming(u"themes_page_ms"_s,
+                 Median(5, [&] { read.page = board.PageThemeIds(PageRowRange(1, 20), true); }), suffix);
+    ReportTiming(u"themes_page_first_ms"_s, Median(5, [&] { (void)board.PageThemeIds(PageRowRange(1, 20), false); }),
+                 suffix);
+    ReportTiming(u"themes_page_500_ms"_s, Median(5, [&] { (void)board.PageThemeIds(PageRowRange(500, 20), true); }),
+                 suffix);
+    ReportTiming(u"themes_page_every_root_ms"_s, Median(5, [&] { (void)ThemesPageOverEveryRoot(cdm, u"LAST"_s); }),
+                 suffix);
+    ReportTiming(u"themes_messages_page_ms"_s, Median(5, [&] { read.rows = ThemesMessages(cdm, read.page); }),
+                 suffix);
+    return read;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,30 +143,29 @@ int main(int argc, char** argv)
     const CopyShape shape;
     const QString path = QDir(dir.path()).filePath(u"copy.gdb"_s);
     CopyOfCachedCopy(shape, path);
+    ReadResult read;
+    {
+        TCDM cdm;
+        cdm.Open(path, User, QString());
+        cdm.PrepareQueries();
+        read = ReadFigures(cdm, {});
+    }
+    // The same statements on the same file through a server on loopback, before anything is added.
+    {
+        const BenchServer server;
+        if (server.Available()) {
+            TCDM cdm;
+            cdm.Open(server.DatabaseName(path), User, server.Password());
+            cdm.PrepareQueries();
+            (void)ReadFigures(cdm, u"_server"_s);
+        } else {
+            ReportNoServer(server);
+        }
+    }
+
     TCDM cdm;
     cdm.Open(path, User, QString());
     cdm.PrepareQueries();
-
-    // The board's pages and counts, from the tables the database keeps; beside them the
-    // statements over every message they replace.
-    BoardStore board(cdm);
-    qlonglong unread = 0;
-    ReportTiming(u"unread_unsent_ms"_s, Median(5, [&] { unread = board.CountUnreadUnsent().Unread; }));
-    ReportTiming(u"unread_unsent_every_message_ms"_s, Median(5, [&] {
-                     cdm.iqUnreadUnsent.Open();
-                     (void)cdm.iqUnreadUnsent.FieldByName(u"UNREAD"_s).toLongLong();
-                     cdm.iqUnreadUnsent.Close();
-                 }));
-    QList<int> page;
-    ReportTiming(u"themes_page_ms"_s, Median(5, [&] { page = board.PageThemeIds(PageRowRange(1, 20), true); }));
-    ReportTiming(u"themes_page_first_ms"_s,
-                 Median(5, [&] { (void)board.PageThemeIds(PageRowRange(1, 20), false); }));
-    ReportTiming(u"themes_page_500_ms"_s,
-                 Median(5, [&] { (void)board.PageThemeIds(PageRowRange(500, 20), true); }));
-    ReportTiming(u"themes_page_every_root_ms"_s,
-                 Median(5, [&] { (void)ThemesPageOverEveryRoot(cdm, u"LAST"_s); }));
-    int rows = 0;
-    ReportTiming(u"themes_messages_page_ms"_s, Median(5, [&] { rows = ThemesMessages(cdm, page); }));
 
     // 1000 new messages, as a download brings them: answers spread over recent themes.
     const int firstNew = shape.messages + 1;
@@ -152,6 +195,7 @@ int main(int argc, char** argv)
 
     const qlonglong marked = QueryValue(cdm, u"select count(*) from messages where interested = 'F'"_s).toLongLong();
     QTextStream(stderr) << "copy: " << shape.messages << " messages, " << marked << " marked not interesting, unread "
-                        << unread << ", page of " << page.size() << " themes with " << rows << " messages\n";
+                        << read.unread << ", page of " << read.page.size() << " themes with " << read.rows
+                        << " messages\n";
     return 0;
 }

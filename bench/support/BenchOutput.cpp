@@ -49,12 +49,12 @@ Timing Median(int runs, const std::function<void()>& work)
     return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
-void ReportTiming(const QString& name, const Timing& timing)
+void ReportTiming(const QString& name, const Timing& timing, const QString& suffix)
 {
-    Report(name, timing.wallMs);
+    Report(name + suffix, timing.wallMs);
     QString cpuName = name;
     cpuName.insert(name.endsWith(QStringLiteral("_ms")) ? name.size() - 3 : name.size(), QStringLiteral("_cpu"));
-    Report(cpuName, timing.cpuMs);
+    Report(cpuName + suffix, timing.cpuMs);
 }
 
 } // namespace brevanto::bench

@@ -34,9 +34,9 @@ ClientOnCopy::ClientOnCopy(const CopyShape& shape)
 
 ClientOnCopy::~ClientOnCopy() = default;
 
-bool ClientOnCopy::Start()
+bool ClientOnCopy::Start(const QString& databaseName)
 {
-    if (!session_.Start())
+    if (!session_.Start(databaseName))
         return false;
     window_ = std::make_unique<TfmMain>(session_);
     relay_.Bind(window_->Board());
@@ -47,6 +47,11 @@ bool ClientOnCopy::Start()
     while (tree_->topLevelItemCount() == 0 && waited.elapsed() < kFirstPageWaitMs)
         QApplication::processEvents();
     return true;
+}
+
+QString ClientOnCopy::DatabasePath() const
+{
+    return folder_.filePath(QStringLiteral("auto.gdb"));
 }
 
 void ClientOnCopy::Close()

@@ -28,7 +28,10 @@ public:
     ClientOnCopy& operator=(const ClientOnCopy&) = delete;
 
     // Starts the session, shows the window and waits (up to a minute) for the first page's lines.
-    [[nodiscard]] bool Start();
+    // databaseName, when given, opens the copy by that name instead (a server's "host/port:path").
+    [[nodiscard]] bool Start(const QString& databaseName = {});
+    // The copy's file.
+    [[nodiscard]] QString DatabasePath() const;
     void Close();
 
     [[nodiscard]] Session& ClientSession() { return session_; }
