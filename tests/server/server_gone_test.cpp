@@ -216,15 +216,18 @@ TEST_F(ServerGoneTest, AServerThatGoesAwayMidRefreshLeavesACommittedStateAndTheN
     EXPECT_EQ(localIds, forumIds);
     // What the lost run left is a committed state: whole messages as the completed run has them,
     // and every one up to its LAST_ID.
+    std::vector<int> halfWritten;
     for (const auto& [id, stored] : afterKill) {
-        ASSERT_TRUE(complete.count(id)) << id;
-        EXPECT_EQ(stored, complete.at(id)) << "message " << id << " half written";
+        if (!complete.count(id) || stored != complete.at(id))
+            halfWritten.push_back(id);
     }
+    EXPECT_EQ(halfWritten, std::vector<int>());
+    std::vector<int> missingBelowLastId;
     for (int id : forumIds) {
-        if (id <= lastIdAfterKill) {
-            EXPECT_TRUE(afterKill.count(id)) << "message " << id << " below LAST_ID missing";
-        }
+        if (id <= lastIdAfterKill && !afterKill.count(id))
+            missingBelowLastId.push_back(id);
     }
+    EXPECT_EQ(missingBelowLastId, std::vector<int>());
 }
 
 } // namespace
