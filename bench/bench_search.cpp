@@ -1,14 +1,17 @@
 // Search over a generated copy (a million messages unless "--messages N" asks for a smaller
-// shape): building the index and its size against the copy's, the index's answers for a rare
+// shape): the first page of a copy without an index, building the index behind it (and a page
+// built meanwhile) and its size against the copy's, the index's answers for a rare
 // word, a common word and a two-word phrase up to the first page shown, a deep page of the
 // common word, the search statement over MESSAGES for comparison and catching up after a merge.
 // The copy is generated once and cached; the index is built anew in every run, on a copy of it.
 #include "BenchOutput.h"
 #include "CopyGenerator.h"
 
+#include "core/board/BoardPage.h"
 #include "core/board/BoardStore.h"
 #include "core/board/PageMath.h"
 #include "core/board/PageModel.h"
+#include "core/session/Board.h"
 #include "core/session/Session.h"
 #include "core/session/SilentUiHost.h"
 #include "core/session/SyncBoardRelay.h"
@@ -23,6 +26,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -90,15 +94,30 @@ int main(int argc, char** argv)
     const QString copyPath = QDir(folder.path()).filePath(QStringLiteral("auto.gdb"));
     bench::CopyOfCachedCopy(shape, copyPath);
     {
-        // The first build, in a run of its own: the log it trims leaves a deleted row for every
-        // generated message, which the database collects only once that run's transaction is
-        // over. Its next commit (a refresh, a read mark) tells the index that the rows it read were
-        // committed; without one the next run reads them all again.
-        const auto building = OpenCopy(folder.path(), ui, relay);
-        SearchIndex index(building->Data(), folder.path());
-        const bench::Timing build = bench::Time([&index] { index.Rebuild(); });
-        bench::Report(QStringLiteral("search_index_build_s"), build.wallMs / 1000);
-        building->Data().itMain.Commit();
+        // The first start on a copy without an index, as the window meets it: the first page, then
+        // the index built behind it by the worker over its own attachment, committing batch by
+        // batch, while the session builds its pages.
+        QElapsedTimer opening;
+        opening.start();
+        const auto first = OpenCopy(folder.path(), ui, relay);
+        Board& board = first->Board();
+        board.Page().BuildPage(0);
+        bench::Report(QStringLiteral("search_open_to_first_page_ms"), static_cast<double>(opening.elapsed()));
+        QEventLoop built;
+        bool complete = false;
+        QObject::connect(&board, &Board::SearchIndexUpkeepEnded, &built, [&built, &complete](bool done) {
+            complete = done;
+            built.quit();
+        });
+        QElapsedTimer building;
+        building.start();
+        board.StartSearchIndexUpkeep();
+        bench::ReportTiming(QStringLiteral("search_page_during_build"),
+                            bench::Median(5, [&board] { board.Page().BuildPage(0); }));
+        built.exec();
+        if (!complete)
+            throw std::runtime_error("the index was not built");
+        bench::Report(QStringLiteral("search_index_build_s"), static_cast<double>(building.elapsed()) / 1000);
     }
     const auto session = OpenCopy(folder.path(), ui, relay);
     TCDM& cdm = session->Data();

@@ -478,6 +478,22 @@ std::unique_ptr<SqliteDb> SearchIndex::ResumedBuild(const QString& building)
     return nullptr;
 }
 
+bool SearchIndex::TrimmedBeforeCopying(const IndexBuildControl& control)
+{
+    // Every row is copied after these entries were read: the new file needs none of them. The
+    // shared transaction's own entries stay logged and are applied by the catch-up after the build.
+    // A build stopped in between trims again what is logged then, as nothing is copied yet.
+    const std::vector<LoggedChange> logged = log_.Entries();
+    constexpr std::size_t kEntriesPerTrim = 20000;
+    for (std::size_t at = 0; at < logged.size(); at += kEntriesPerTrim) {
+        if (control.Stopping && control.Stopping())
+            return false;
+        const auto from = logged.begin() + static_cast<std::ptrdiff_t>(at);
+        log_.Trim({from, from + static_cast<std::ptrdiff_t>(std::min(kEntriesPerTrim, logged.size() - at))});
+    }
+    return true;
+}
+
 std::unique_ptr<SqliteDb> SearchIndex::StartedBuild(const QString& building)
 {
     for (const QString& file : FilesOf(building) + FilesOf(FilePath()))
@@ -487,9 +503,6 @@ std::unique_ptr<SqliteDb> SearchIndex::StartedBuild(const QString& building)
     db->Exec(kBuildPragmas);
     CreateSchema(*db);
     const qint64 lastSeq = log_.LastSeq();
-    // Every row is copied after these entries were read: the new file needs none of them. The
-    // shared transaction's own entries stay logged and are applied by the catch-up after the build.
-    log_.Trim(log_.Entries());
     db->Exec("begin");
     SqliteStatement meta(*db, "insert into meta (key, value) values (?, ?)");
     meta.Bind({QStringLiteral("format"), kFormat}).Run();
@@ -511,6 +524,8 @@ bool SearchIndex::Build(const IndexBuildControl& control)
         db = StartedBuild(building);
     {
         qint64 mark = MetaValue(*db, "built_to").toLongLong();
+        if (mark == kNothingBuilt && !TrimmedBeforeCopying(control))
+            return false;
         const qint64 total = MessageCount(cdm_);
         qint64 done = [&db] {
             SqliteStatement count(*db, "select count(*) from docs");
@@ -546,7 +561,8 @@ bool SearchIndex::Build(const IndexBuildControl& control)
                         .Run();
                     index.Bind({id, IndexedText(fields)}).Run();
                     mark = id;
-                    ++copied;
+                    if (++copied % kProgressStep == 0 && control.Progress && done + copied < total)
+                        control.Progress(done + copied, total);
                 }
             }
             built.Bind({QString::number(mark)}).Run();

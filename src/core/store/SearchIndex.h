@@ -35,7 +35,7 @@ struct IndexBuildControl final {
     std::function<bool()> Stopping;
     // Told after every batch the file committed.
     std::function<void()> BatchCommitted;
-    qint64 BatchRows = 2000;
+    qint64 BatchRows = 20000;
 };
 
 // A full-text index of the local copy's messages in a file of its own beside the database
@@ -103,6 +103,8 @@ private:
     // The build stopped before, when it can go on; nullptr otherwise.
     [[nodiscard]] std::unique_ptr<SqliteDb> ResumedBuild(const QString& building);
     [[nodiscard]] std::unique_ptr<SqliteDb> StartedBuild(const QString& building);
+    // Drops the log's entries before a build's first row, a part at a time; false when stopped.
+    [[nodiscard]] bool TrimmedBeforeCopying(const IndexBuildControl& control);
     [[nodiscard]] bool Usable();
     // Whether the file is of this format and database and not ahead of its log.
     [[nodiscard]] bool Matches(SqliteDb& db);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/SearchIndex.h"
+
 #include <QObject>
 #include <QString>
 
@@ -27,7 +29,8 @@ class SearchIndexWorker final : public QObject {
     Q_OBJECT
 public:
     // folder: where the index lives; batchRows: rows a batch of a build copies.
-    explicit SearchIndexWorker(QString folder, qint64 batchRows = 2000, QObject* parent = nullptr);
+    explicit SearchIndexWorker(QString folder, qint64 batchRows = IndexBuildControl{}.BatchRows,
+                               QObject* parent = nullptr);
     // Stops a run and waits for it.
     ~SearchIndexWorker() override;
     Q_DISABLE_COPY_MOVE(SearchIndexWorker)
