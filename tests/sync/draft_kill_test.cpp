@@ -65,6 +65,9 @@ TEST(DraftKill, ChildRole)
 TEST(DraftKill, ConfirmedDraftSurvivesAKill)
 {
     TempDatabase database;
+    // Through the server, the child reaches the file there, and its kill leaves the server's
+    // connection to end.
+    const ServerHold hold(database.Path());
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess child;

@@ -112,6 +112,7 @@ struct SecondCopy final {
     }
 
     TempDatabase db;
+    ServerHold hold{db.Path()};
     QTemporaryDir home;
     ScriptedUiHost ui;
     SyncBoardRelay relay;

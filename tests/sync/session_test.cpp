@@ -92,6 +92,8 @@ protected:
     emulator::ForumEmulator server_;
     emulator::Forum& forum_;
     TempDatabase db_;
+    // Through the server, the sessions cannot take the file in-process and reach it there.
+    ServerHold hold_{db_.Path()};
     QTemporaryDir home_;
 };
 
