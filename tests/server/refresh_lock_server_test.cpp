@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,13 @@ public:
         open_.notify_all();
     }
 
+    // Whether the first answer is held back now (or was).
+    [[nodiscard]] bool Holding()
+    {
+        const std::lock_guard lock(mutex_);
+        return passed_;
+    }
+
 private:
     emulator::ForumEmulator& server_;
     std::mutex mutex_;
@@ -247,4 +255,53 @@ TEST(RefreshLockThroughServer, TwoMachinesRefreshingOneCopyAtOnceRefreshItOnce)
         EXPECT_EQ(CountPosts(alone.GetForum(), text), 1) << text.toStdString();
     }
     EXPECT_EQ(Contents(copy), Contents(referenceCopy));
+}
+
+// A refresh whose program dies while it holds the copy's lock frees it with its attachment: the
+// server ends the attachment's transaction, and the next run refreshes.
+TEST(RefreshLockThroughServer, AProgramThatDiesWhileRefreshingFreesTheCopy)
+{
+    emulator::ForumEmulator forum;
+    forum.Start();
+    FillForum(forum.GetForum());
+    const Machine machine(forum.Host());
+    const TempDatabase copy;
+    PrepareCopy(copy, forum.GetForum(), machine);
+    TCDM cdm;
+    copy.Open(cdm);
+    // Nothing waits to go up: a post cut off by the kill is another test's matter.
+    ExecSql(cdm, u"delete from messages where id < 0"_s, true);
+    forum.GetForum().AddReply(forum.GetForum().Messages().front().id, u"petr"_s, u"Re"_s, u"новый"_s,
+                              kThemeDate.addSecs(3600));
+    ASSERT_LT(QueryValue(cdm, u"select last_id from settings"_s).toInt(), forum.GetForum().Messages().back().id);
+
+    RefreshLock probe;
+    {
+        FirstRequestGate gate(forum);
+        std::unique_ptr<QProcess> run = machine.Start(copy.Path());
+        QElapsedTimer waited;
+        waited.start();
+        while (!gate.Holding() && run->state() != QProcess::NotRunning && waited.elapsed() < 30000)
+            run->waitForFinished(20);
+        ASSERT_TRUE(gate.Holding()) << "the run never reached the forum";
+        EXPECT_FALSE(probe.TryTake(cdm.idMain)) << "the run holds the lock while it waits for the forum";
+        run->kill();
+        run->waitForFinished();
+        gate.Open();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    bool taken = probe.TryTake(cdm.idMain);
+    while (!taken && waited.elapsed() < 10000) {
+        QThread::msleep(50);
+        taken = probe.TryTake(cdm.idMain);
+    }
+    EXPECT_TRUE(taken) << "the dead program's lock stayed";
+    probe.Release();
+
+    std::unique_ptr<QProcess> next = machine.Start(copy.Path());
+    const ToolRun done = Machine::Finish(*next);
+    EXPECT_EQ(done.exitCode, 0) << done.out.toStdString() << done.err.toStdString();
+    EXPECT_EQ(QueryValue(cdm, u"select last_id from settings"_s).toInt(), forum.GetForum().Messages().back().id);
+    cdm.Close();
 }
