@@ -695,6 +695,9 @@ TEST_F(SearchIndexTest, AStoppedBuildGoesOnFromItsMarkAndTakesInWhatChangedMeanw
     ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"), {QStringLiteral("ab ш б ЁЛКА"), 11},
                true);
 
+    // The session's work not committed while the build goes on: the worker reads past it.
+    ExecParams(cdm, QStringLiteral("update messages set text = :t where id = :id"), {QStringLiteral("откатится"), 12},
+               false);
     std::vector<qint64> progress;
     control.Stopping = {};
     control.BatchCommitted = [&worker] { worker.itMain.Commit(); };
@@ -704,6 +707,7 @@ TEST_F(SearchIndexTest, AStoppedBuildGoesOnFromItsMarkAndTakesInWhatChangedMeanw
         EXPECT_TRUE(second.BuildOrCatchUp(control));
     }
     worker.Close();
+    cdm.itMain.Rollback();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), 8) << "the rows of the two batches are not copied again";
 

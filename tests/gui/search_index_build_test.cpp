@@ -83,22 +83,22 @@ int Percent(const QString& state)
 
 TEST_F(SearchIndexBuild, OpeningACopyWithoutAnIndexShowsTheFirstPageAndBuildsTheIndexBehindIt)
 {
+    auto* label = Widget<QLabel>("lblSearchIndex");
+    ASSERT_NE(label, nullptr);
+    // The status bar as each state of the build left it.
     std::vector<QString> states;
-    QObject::connect(&board, &Board::SearchIndexStateChanged, window.get(),
-                     [&states](const QString& text) { states.push_back(text); });
+    QObject::connect(&board, &Board::SearchIndexStateChanged, window.get(), [&states, label](const QString&) {
+        states.push_back(label->isVisible() ? label->text() : QString());
+    });
     int stepsInSearch = 0;
     QObject::connect(&board, &Board::ProgressChanged, window.get(),
                      [&stepsInSearch](int position, int) { stepsInSearch += position > 0 ? 1 : 0; });
     QSignalSpy ended(&board, &Board::SearchIndexUpkeepEnded);
-    auto* label = Widget<QLabel>("lblSearchIndex");
-    ASSERT_NE(label, nullptr);
 
     window->show();
     // The board learns of the build's end from the event loop, which has not run since.
     ASSERT_TRUE(board.SearchIndexBusy());
     EXPECT_EQ(Page().PageThemes().size(), settings.ThemePerPage) << "the first page is there";
-    EXPECT_TRUE(label->isVisible());
-    EXPECT_GE(Percent(label->text()), 0) << label->text().toStdString();
 
     // A search meanwhile answers through the statement and builds nothing itself.
     const Shown expected = StatementsFirstPage(QStringLiteral("шины"));
@@ -119,8 +119,7 @@ TEST_F(SearchIndexBuild, OpeningACopyWithoutAnIndexShowsTheFirstPageAndBuildsThe
     });
     EXPECT_TRUE(between) << "a step of the build reached the status bar";
     ASSERT_FALSE(states.empty());
-    EXPECT_EQ(states.back(), QString()) << "cleared at the end";
-    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(states.back(), QString()) << "gone at the end";
 
     // From now on the index answers: the same page, and no build again.
     Search(QStringLiteral("шины"));

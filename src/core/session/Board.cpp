@@ -124,7 +124,6 @@ void Board::StartSearchIndexUpkeep()
     // One of the two uses the file at a time.
     searchIndex_.Release();
     indexBusy_ = true;
-    emit SearchIndexStateChanged(SearchIndexProgressText(0, 1));
     indexWorker_.Start({cdm_.idMain.DatabaseName(), settings_.DBUser, settings_.DBPassword});
 }
 
