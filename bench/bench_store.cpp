@@ -9,6 +9,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/MessageStore.h"
+#include "core/store/RefreshLock.h"
 #include "core/store/Schema.h"
 #include "core/store/SqlQuery.h"
 #include "core/store/ThemesMessagesText.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace brevanto;
@@ -108,6 +111,14 @@ ReadResult ReadFigures(TCDM& cdm, const QString& suffix)
     ReportTiming(u"trivial_statement_ms"_s, Median(15, [&] {
                      trivial.Open();
                      trivial.Close();
+                 }),
+                 suffix);
+    // What every refresh adds to take the copy's lock and let it go: an attachment of its own and a write.
+    RefreshLock lock;
+    ReportTiming(u"refresh_lock_ms"_s, Median(5, [&] {
+                     if (!lock.TryTake(cdm.idMain))
+                         throw std::runtime_error("the copy's refresh lock is taken");
+                     lock.Release();
                  }),
                  suffix);
     BoardStore board(cdm);
