@@ -103,7 +103,7 @@ public:
 
 signals:
     void CommandsChanged(const brevanto::CommandState& state);
-    // Long work of the board (a search index rebuild) under way; a position of 0 once it ended.
+    // Long work of the board (a long catch-up of the search index) under way; a position of 0 once it ended.
     void ProgressChanged(int position, int maximum);
     // The background upkeep of the search index for the status bar; empty once it ended.
     void SearchIndexStateChanged(const QString& text);

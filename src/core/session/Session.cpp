@@ -69,6 +69,8 @@ Session::SettingsApplied Session::ApplySettings(const SettingsForm& form, Settin
 
 void Session::Close(const SettingsWindow& window)
 {
+    // The index's worker lets go of the copy first; what it built stays for the next run.
+    board_->StopSearchIndexUpkeep();
     if (cdm_->IsOpen()) {
         cdm_->UnprepareQueries();
         cdm_->Close();
