@@ -128,3 +128,40 @@ TEST_F(SearchIndexBuild, OpeningACopyWithoutAnIndexShowsTheFirstPageAndBuildsThe
     EXPECT_FALSE(board.SearchIndexBusy());
     EXPECT_TRUE(ended.isEmpty());
 }
+
+TEST_F(SearchIndexBuild, ClosingTheWindowStopsTheBuildAndTheNextWindowGoesOnWithIt)
+{
+    QSignalSpy ended(&board, &Board::SearchIndexUpkeepEnded);
+    window->show();
+    ASSERT_TRUE(board.SearchIndexBusy());
+    window->close();
+    // The worker let go of the copy before the session closed it.
+    EXPECT_FALSE(board.SearchIndexBusy());
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_FALSE(ended.takeFirst().at(0).toBool());
+
+    Session next{SessionFolders{home.filePath(QStringLiteral("BrevantoClient.ini")), database.Folder(), home.path(),
+                                home.path()},
+                 ui, relay};
+    ASSERT_TRUE(next.Start());
+    TfmMain nextWindow(next);
+    relay.Bind(nextWindow.Board());
+    QSignalSpy nextEnded(&next.Board(), &Board::SearchIndexUpkeepEnded);
+    nextWindow.show();
+    ASSERT_TRUE(nextEnded.wait(60000));
+    EXPECT_TRUE(nextEnded.takeFirst().at(0).toBool());
+
+    // Searched from the index: no build starts, and the answer is the statement's.
+    std::vector<int> themes;
+    for (const FoundMessage& hit : FindMessages(next.Data(), *SearchConditionFor({QStringLiteral("шины"), {}, false}))) {
+        if (std::find(themes.cbegin(), themes.cend(), hit.ThemeId) == themes.cend())
+            themes.push_back(hit.ThemeId);
+    }
+    themes.resize(static_cast<std::size_t>(settings.ThemePerPage));
+    ui.QueueSearch(SearchDialogValues{QStringLiteral("шины"), {}, false});
+    nextWindow.Board()->Actions().aSearch->trigger();
+    EXPECT_FALSE(next.Board().SearchIndexBusy());
+    const QVector<int> shown = next.Board().Page().PageThemes();
+    EXPECT_EQ(std::vector<int>(shown.cbegin(), shown.cend()), themes);
+    relay.Bind(nullptr);
+}
