@@ -14,7 +14,7 @@ namespace brevanto::test {
 namespace {
 
 struct Server {
-    QString port;
+    int port = 0;
     QString password;
 };
 
@@ -32,13 +32,11 @@ const Server* TestServer()
         const QString folder = qEnvironmentVariable("BREVANTO_TEST_FIREBIRD_SERVER");
         if (folder.isEmpty())
             return std::nullopt;
-        Server found{ReadLine(QDir(folder).filePath(QStringLiteral("port"))),
-                     ReadLine(QDir(folder).filePath(QStringLiteral("password")))};
         bool number = false;
-        const int port = found.port.toInt(&number);
+        const int port = ReadLine(QDir(folder).filePath(QStringLiteral("port"))).toInt(&number);
         if (!number || port <= 0 || port > 65535)
             throw std::runtime_error("the private Firebird server's port file holds no port");
-        return found;
+        return Server{port, ReadLine(QDir(folder).filePath(QStringLiteral("password")))};
     }();
     return server ? &*server : nullptr;
 }
@@ -69,7 +67,7 @@ bool ThroughServer() { return TestServer() != nullptr; }
 QString DatabaseName(const QString& path)
 {
     const Server* server = TestServer();
-    return server ? QStringLiteral("127.0.0.1/%1:%2").arg(server->port, path) : path;
+    return server ? QStringLiteral("127.0.0.1/%1:%2").arg(server->port).arg(path) : path;
 }
 
 QString DatabasePassword()
