@@ -94,6 +94,12 @@ bool Figures(const QString& suffix, const std::function<QString(const bench::Cli
     }
     bench::Report(QStringLiteral("select_message_ms") + suffix, Median(selects));
     bench::Report(QStringLiteral("select_message_samples") + suffix, static_cast<double>(selects.size()));
+    // The store's part of a selection: the message's text, and its read mark with the commit.
+    const int shown = themes.isEmpty() ? 0 : themes.front();
+    bench::ReportTiming(QStringLiteral("message_text"),
+                        bench::Median(15, [&board, shown] { (void)board.Store().MessageText(shown); }), suffix);
+    bench::ReportTiming(QStringLiteral("mark_read"), bench::Median(15, [&board, shown] { board.Store().MarkRead(shown); }),
+                        suffix);
     client.Close();
     return true;
 }

@@ -46,6 +46,22 @@ TEST(RefreshLock, OneHolderAtATimeWithOrWithoutTheRow)
     }
 }
 
+// A copy whose lock table could not be added (its member may not define objects) is refreshed
+// without the lock, as it was before there was one, instead of not at all.
+TEST(RefreshLock, ACopyWithoutItsTableIsRefreshedWithoutIt)
+{
+    const TempDatabase db;
+    TCDM cdm;
+    db.Open(cdm);
+    cdm.idMain.ExecuteImmediate(QStringLiteral("drop table REFRESH_LOCK"));
+    cdm.itMain.Commit();
+    RefreshLock first;
+    RefreshLock second;
+    EXPECT_TRUE(first.TryTake(cdm.idMain));
+    EXPECT_FALSE(first.Held());
+    EXPECT_TRUE(second.TryTake(cdm.idMain));
+}
+
 // Each refresh command holds the copy's lock from its start to its end: at every turn of the event
 // queue inside it, posting, download and bookmark step alike, another attachment cannot take the
 // lock, and right after the command it can.

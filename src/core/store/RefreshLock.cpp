@@ -2,6 +2,7 @@
 
 #include "core/store/DbError.h"
 
+#include <algorithm>
 #include <array>
 
 namespace brevanto {
@@ -11,14 +12,13 @@ namespace {
 // on no wait transaction", "deadlock", "update conflicts with concurrent update"; and a row missing
 // that another transaction is inserting.
 constexpr std::array<qint64, 4> kConflicts = {335544345, 335544336, 335544451, DbError::UniqueKeyViolation};
+// No such table, or no right to write it.
+constexpr std::array<qint64, 2> kUnusable = {335544580, 335544352};
 
-bool IsConflict(const DbError& error)
+template <std::size_t N>
+bool HasAny(const DbError& error, const std::array<qint64, N>& codes)
 {
-    for (const qint64 code : kConflicts) {
-        if (error.HasCode(code))
-            return true;
-    }
-    return false;
+    return std::any_of(codes.begin(), codes.end(), [&error](qint64 code) { return error.HasCode(code); });
 }
 
 } // namespace
@@ -40,8 +40,10 @@ bool RefreshLock::TryTake(const Connection& copy)
             QStringLiteral("update or insert into REFRESH_LOCK (ID) values (1) matching (ID)"));
     } catch (const DbError& error) {
         lock_.Abandon();
-        if (IsConflict(error))
+        if (HasAny(error, kConflicts))
             return false;
+        if (HasAny(error, kUnusable))
+            return true;
         throw;
     }
     return true;

@@ -20,6 +20,9 @@ public:
 
     // Takes the lock of the database the connection has open, with its login, without waiting.
     // False when another refresh holds it. Throws DbError when the database cannot be reached.
+    // True, holding nothing, for a copy that cannot hold the lock: its table could not be added
+    // there (no right to define objects, see SchemaUpgrade) or this member may not write it. Such a
+    // copy is refreshed without it, as it always was.
     [[nodiscard]] bool TryTake(const Connection& copy);
     // Frees the lock; nothing when it is not held.
     void Release() noexcept;
