@@ -98,8 +98,8 @@ bool Figures(const QString& suffix, const std::function<QString(const bench::Cli
     const int shown = themes.isEmpty() ? 0 : themes.front();
     bench::ReportTiming(QStringLiteral("message_text"),
                         bench::Median(15, [&board, shown] { (void)board.Store().MessageText(shown); }), suffix);
-    bench::ReportTiming(QStringLiteral("mark_read"), bench::Median(15, [&board, shown] { board.Store().MarkRead(shown); }),
-                        suffix);
+    bench::ReportTiming(QStringLiteral("mark_read"),
+                        bench::Median(15, [&board, shown] { board.Store().MarkRead(shown); }), suffix);
     client.Close();
     return true;
 }
