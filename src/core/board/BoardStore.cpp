@@ -12,7 +12,9 @@ namespace brevanto {
 
 BoardStore::BoardStore(TCDM& cdm)
     : cdm_(cdm)
+    , markRead_(cdm.idMain)
 {
+    markRead_.SetSQL(QStringLiteral("update messages set readed = 'T' where id = :ID"));
 }
 
 namespace {
@@ -127,7 +129,9 @@ std::optional<StoredMessage> BoardStore::Message(int id)
 
 void BoardStore::MarkRead(int id)
 {
-    ExecFormat(cdm_, QStringLiteral("update messages set readed = 'T' where id = %d"), {id}, true);
+    markRead_.ParamByName(QStringLiteral("ID")).SetValue(id);
+    markRead_.ExecSQL();
+    cdm_.itMain.Commit();
 }
 
 void BoardStore::MarkThemeRead(int themeId)

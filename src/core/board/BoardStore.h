@@ -5,6 +5,7 @@
 #include "core/board/UnreadStatus.h"
 
 #include "core/store/DraftStore.h"
+#include "core/store/SqlQuery.h"
 
 #include <QDate>
 #include <optional>
@@ -43,6 +44,9 @@ private:
 
     TCDM& cdm_;
     std::optional<bool> kept_;
+    // Prepared once: every selection marks a message read, and through a server each statement
+    // prepared anew costs round trips of its own.
+    SqlQuery markRead_;
 };
 
 } // namespace brevanto
