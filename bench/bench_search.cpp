@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -78,6 +79,14 @@ int MessagesAsked(const QStringList& arguments, int fallback)
     return messages;
 }
 
+// CPU time of the whole process: the build runs on the worker's threads, the pages on this one.
+double ProcessCpuS()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -111,6 +120,7 @@ int main(int argc, char** argv)
         });
         QElapsedTimer building;
         building.start();
+        const double cpuAtStart = ProcessCpuS();
         board.StartSearchIndexUpkeep();
         bench::ReportTiming(QStringLiteral("search_page_during_build"),
                             bench::Median(5, [&board] { board.Page().BuildPage(0); }));
@@ -118,6 +128,7 @@ int main(int argc, char** argv)
         if (!complete)
             throw std::runtime_error("the index was not built");
         bench::Report(QStringLiteral("search_index_build_s"), static_cast<double>(building.elapsed()) / 1000);
+        bench::Report(QStringLiteral("search_index_build_cpu_s"), ProcessCpuS() - cpuAtStart);
     }
     const auto session = OpenCopy(folder.path(), ui, relay);
     TCDM& cdm = session->Data();

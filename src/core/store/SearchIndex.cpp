@@ -4,6 +4,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/SearchFields.h"
+#include "core/store/SearchIndexWriter.h"
 #include "core/store/SearchMatch.h"
 #include "core/store/SqlQuery.h"
 #include "core/store/SqliteDb.h"
@@ -533,8 +534,6 @@ bool SearchIndex::Build(const IndexBuildControl& control)
         }();
         if (control.Progress && done < total)
             control.Progress(done, total);
-        SqliteStatement insert(*db, "insert into docs (id, theme_id, date, author, body) values (?, ?, ?, ?, ?)");
-        SqliteStatement index(*db, "insert into fts (rowid, body) values (?, ?)");
         SqliteStatement built(*db, "update meta set value = ? where key = 'built_to'");
         SqlQuery rows(cdm_.idMain);
         // In number order from the mark on: a batch read after the last one's rows are committed.
@@ -549,6 +548,8 @@ bool SearchIndex::Build(const IndexBuildControl& control)
                 rows.ParamByName(QStringLiteral("MARK")).SetValue(mark);
                 const auto close = qScopeGuard([&rows] { rows.Close(); });
                 rows.Open();
+                // The rows are read, folded and compressed here while the file takes the ones before.
+                SearchIndexWriter writer(*db);
                 for (; !rows.Eof(); rows.Next()) {
                     if (control.Stopping && control.Stopping()) {
                         stopped = true;
@@ -556,14 +557,14 @@ bool SearchIndex::Build(const IndexBuildControl& control)
                     }
                     const int id = rows.Field(0).toInt();
                     const SearchFields fields = FieldsOf(rows.Field(4), rows.Field(5));
-                    insert.Bind({id, rows.Field(1).isNull() ? QVariant() : QVariant(rows.Field(1).toInt()),
-                                 DateKey(rows.Field(3)), TextOrNull(rows.Field(2)), PackSearchFields(fields)})
-                        .Run();
-                    index.Bind({id, IndexedText(fields)}).Run();
+                    writer.Add({id, rows.Field(1).isNull() ? QVariant() : QVariant(rows.Field(1).toInt()),
+                                DateKey(rows.Field(3)), TextOrNull(rows.Field(2)), PackSearchFields(fields),
+                                IndexedText(fields)});
                     mark = id;
                     if (++copied % kProgressStep == 0 && control.Progress && done + copied < total)
                         control.Progress(done + copied, total);
                 }
+                writer.Finish();
             }
             built.Bind({QString::number(mark)}).Run();
             db->Exec("commit");
