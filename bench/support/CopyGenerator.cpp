@@ -3,6 +3,7 @@
 #include "core/store/Common.h"
 #include "core/store/CommonDataModule.h"
 #include "core/store/Schema.h"
+#include "core/store/SearchIndex.h"
 #include "core/store/SettingsRow.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -218,6 +220,73 @@ void CopyOfCachedCopy(const CopyShape& shape, const QString& target)
     if (!QFile::copy(source, target))
         throw std::runtime_error("cannot copy the generated copy");
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+namespace {
+
+const QString IndexFileName = u"search.idx"_s;
+
+// Opens the copy in folder with its index, for one piece of work on them.
+void WithIndex(const QString& folder, const std::function<void(SearchIndex&)>& work)
+{
+    TCDM cdm;
+    cdm.Open(QDir(folder).filePath(u"auto.gdb"_s), User, QString());
+    {
+        SearchIndex index(cdm, folder);
+        work(index);
+    }
+    // The index trims the log of what it applied when the transaction commits.
+    cdm.itMain.Commit();
+    cdm.Close();
+}
+
+// The cached copy and its index, built once beside it.
+QString CachedIndexedCopy(const CopyShape& shape)
+{
+    const QString folder = CachedCopy(shape) + u".indexed"_s;
+    if (QFile::exists(QDir(folder).filePath(IndexFileName)))
+        return folder;
+    const QString building = folder + u".building"_s;
+    QDir(building).removeRecursively();
+    QDir().mkpath(building);
+    CopyOfCachedCopy(shape, QDir(building).filePath(u"auto.gdb"_s));
+    WithIndex(building, [](SearchIndex& index) { index.CatchUp(); });
+    QDir(folder).removeRecursively();
+    if (!QDir().rename(building, folder))
+        throw std::runtime_error("cannot store the indexed copy");
+    return folder;
+}
+
+void CopyPair(const QString& source, const QString& targetFolder)
+{
+    for (const QString& name : {u"auto.gdb"_s, IndexFileName}) {
+        const QString target = QDir(targetFolder).filePath(name);
+        QFile::remove(target);
+        if (!QFile::copy(QDir(source).filePath(name), target))
+            throw std::runtime_error("cannot copy the indexed copy");
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+bool IndexBuilt(const QString& folder)
+{
+    bool built = false;
+    WithIndex(folder, [&built](SearchIndex& index) {
+        built = index.SearchIfBuilt(SearchCondition{.Words = {u"бенчмарк"_s}, .CaseSensitive = false, .Nick = std::nullopt}) != nullptr;
+    });
+    return built;
+}
+
+} // namespace
+
+void CopyOfCachedIndexedCopy(const CopyShape& shape, const QString& targetFolder)
+{
+    CopyPair(CachedIndexedCopy(shape), targetFolder);
+    if (IndexBuilt(targetFolder))
+        return;
+    // An index of a format this build no longer reads: made again.
+    QDir(CachedCopy(shape) + u".indexed"_s).removeRecursively();
+    CopyPair(CachedIndexedCopy(shape), targetFolder);
 }
 
 } // namespace brevanto::bench

@@ -29,6 +29,10 @@ QString CachedCopy(const CopyShape& shape);
 // A fresh copy of the cached file at target (overwritten).
 void CopyOfCachedCopy(const CopyShape& shape, const QString& target);
 
+// A fresh copy of the cached file in targetFolder ("auto.gdb") with its search index built, as a
+// member's copy is once the first start's build has ended; the indexed pair is made once.
+void CopyOfCachedIndexedCopy(const CopyShape& shape, const QString& targetFolder);
+
 // About 1 KB of Russian-like text from the generator's word list.
 QString RussianText(unsigned seed, int bytes);
 

@@ -15,10 +15,11 @@ namespace {
 
 constexpr qint64 kFirstPageWaitMs = 60000;
 
-// The copy is in place before the session reads its settings.
+// The copy is in place before the session reads its settings, with its search index built: the
+// window is measured as a member lives with it, not during the first start's build behind it.
 QString PreparedFolder(const QTemporaryDir& folder, const CopyShape& shape)
 {
-    CopyOfCachedCopy(shape, folder.filePath(QStringLiteral("auto.gdb")));
+    CopyOfCachedIndexedCopy(shape, folder.path());
     return folder.path();
 }
 

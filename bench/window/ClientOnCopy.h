@@ -19,7 +19,8 @@ class TfmMain;
 
 namespace brevanto::bench {
 
-// The client's main window over a private copy of a cached generated copy, as a member starts it.
+// The client's main window over a private copy of a cached generated copy, its search index built,
+// as a member starts it.
 class ClientOnCopy final {
 public:
     explicit ClientOnCopy(const CopyShape& shape);
