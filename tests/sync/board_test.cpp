@@ -7,6 +7,10 @@
 #include "core/session/Board.h"
 #include "core/store/SearchResult.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <optional>
 #include <vector>
 
 using namespace brevanto;
@@ -112,6 +116,25 @@ TEST_F(BoardTest, AFillThatFailsStillEndsTheBuildTheViewsBegan)
     ASSERT_EQ(picks.size(), 2U) << "every build begun was ended";
     EXPECT_EQ(picks[0].What, PagePick::Line::Keep);
     EXPECT_EQ(picks[1].What, PagePick::Line::Keep);
+}
+
+TEST_F(BoardTest, ARefreshThatBroughtManyMessagesCatchesTheIndexUpBehindTheWindow)
+{
+    data.Add({{.id = 1}, {.id = 2, .parent = 1, .theme = 1}});
+    cdm_.itMain.Commit();
+    std::optional<bool> ended;
+    QObject::connect(&board, &Board::SearchIndexUpkeepEnded, &board, [&ended](bool complete) { ended = complete; });
+
+    board.AfterRefresh({.MessagesDown = 40, .PostsUp = 1, .BookmarksSent = 0});
+    EXPECT_FALSE(board.SearchIndexBusy()) << "a usual refresh leaves the catch-up to the next search";
+
+    board.AfterRefresh({.MessagesDown = 30000, .PostsUp = 0, .BookmarksSent = 0});
+    ASSERT_TRUE(board.SearchIndexBusy()) << "a first download's index is built behind the window";
+    QDeadlineTimer deadline(60000);
+    while (!ended && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(ended, std::optional<bool>(true));
+    EXPECT_FALSE(board.SearchIndexBusy());
 }
 
 } // namespace

@@ -127,6 +127,14 @@ void Board::StartSearchIndexUpkeep()
     indexWorker_.Start({cdm_.idMain.DatabaseName(), settings_.DBUser, settings_.DBPassword});
 }
 
+void Board::AfterRefresh(const RefreshTally& tally)
+{
+    // Below this the next search catches up in a moment; above it the window would wait.
+    constexpr int kBackgroundCatchUp = 5000;
+    if (tally.MessagesDown >= kBackgroundCatchUp)
+        StartSearchIndexUpkeep();
+}
+
 void Board::StopSearchIndexUpkeep()
 {
     indexWorker_.Stop();

@@ -30,6 +30,7 @@ class TCDM;
 class UiHost;
 class UnitInet;
 struct ClientSettings;
+struct RefreshTally;
 
 // The board of a session: its store, the page model and the page shown, the current message and
 // what follows it (reading, the unread count, the commands' enabling), search, drafts, bookmark
@@ -74,6 +75,9 @@ public:
     // Builds or catches up the search index in the background unless that is under way already;
     // until it ends the searches answer from the statement over the copy.
     void StartSearchIndexUpkeep();
+    // After a refresh: one that brought many messages (a first download, a long absence) leaves
+    // the index far behind, so it is caught up in the background, not in the next search.
+    void AfterRefresh(const RefreshTally& tally);
     // Stops the background upkeep at its next row and waits for it; what it built stays.
     void StopSearchIndexUpkeep();
     // Whether the background upkeep is under way as the board sees it: until its end is told here.

@@ -140,17 +140,23 @@ void BoardView::ConnectSync(SyncEngine& sync, UiHost& ui, const BoardSurfaces& s
         if (sync.CopyBusy())
             ui.ShowMessage(RefreshLock::BusyMessage());
     };
+    const auto refreshed = [this, &sync] { board_.AfterRefresh(sync.LastTally()); };
     RefreshCommands::Operations operations;
-    operations.RefreshMessages = [&sync, tellBusy] {
+    operations.RefreshMessages = [&sync, tellBusy, refreshed] {
         sync.RefreshMessages();
         tellBusy();
+        refreshed();
     };
-    operations.SendAndReceive = [&sync, tellBusy] {
+    operations.SendAndReceive = [&sync, tellBusy, refreshed] {
         sync.SendAndReceive();
         tellBusy();
+        refreshed();
     };
     operations.MarkAllRead = [&sync] { sync.Marks().MarkAllRead(); };
-    operations.AutoRefreshStep = [&sync] { sync.AutoRefreshStep(); };
+    operations.AutoRefreshStep = [&sync, refreshed] {
+        sync.AutoRefreshStep();
+        refreshed();
+    };
     refresh_->SetOperations(operations, sync.Refreshing());
     tray_->SetTrayRefresh([this] { refresh_->CustomItem5Click(); });
     tray_->SetAutoRefreshStep([this] { refresh_->tAutoRefreshTimer(); });
