@@ -52,6 +52,9 @@ void CreateSchema(SqliteDb& db)
             "create virtual table fts using fts5(body, content='', detail='none',"
             " tokenize='trigram case_sensitive 1');"
             "create table pending (id integer primary key);");
+    // Merging eight segments at a time instead of four rewrites each trigram's list fewer times
+    // while a build adds every message.
+    db.Exec("insert into fts (fts, rank) values ('automerge', 8);");
 }
 
 // The walk newest first reads docs by date, a page's hits by theme; made after a build's rows.
