@@ -347,7 +347,17 @@ QRect TfmMain::Bounds() const
     return isMaximized() || isMinimized() ? normalGeometry() : geometry();
 }
 
-void TfmMain::SetBounds(const QRect& bounds) { setGeometry(bounds); }
+void TfmMain::SetBounds(const QRect& bounds)
+{
+    // A window not yet shown that keeps the place it was made with has no place of the member's:
+    // the window manager places it. Put at the screen's corner instead, its title bar would be
+    // pushed off the screen.
+    if (!isVisible() && !testAttribute(Qt::WA_Moved) && bounds.topLeft() == geometry().topLeft()) {
+        resize(bounds.size());
+        return;
+    }
+    setGeometry(bounds);
+}
 
 int TfmMain::MessagePaneHeight() const
 {
