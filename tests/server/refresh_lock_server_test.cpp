@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 #include "TestPaths.h"
+#include "ToolRun.h"
 #include "core/settings/ClientSettings.h"
 #include "core/settings/HeadlessSettingsWindow.h"
 #include "core/settings/IniFile.h"
@@ -35,12 +36,6 @@ const QDateTime kThemeDate(QDate(2026, 3, 2), QTime(10, 0));
 const QDateTime kPostDate(QDate(2026, 3, 4), QTime(9, 30));
 const QStringList kPendingTexts{u"Первый ответ"_s, u"Второй ответ"_s};
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // A machine with brevanto-sync: a settings file and a runtime folder of its own, so that neither the
 // single-instance guard nor the refresh's own files are shared with another machine.
 class Machine final {
@@ -71,14 +66,6 @@ public:
         return process;
     }
 
-    static ToolRun Finish(QProcess& process)
-    {
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
-    }
-
 private:
     QTemporaryDir home_;
     QTemporaryDir runtime_;
@@ -100,7 +87,7 @@ void FillForum(emulator::Forum& forum)
 void PrepareCopy(const TempDatabase& copy, const emulator::Forum& forum, const Machine& machine)
 {
     std::unique_ptr<QProcess> first = machine.Start(copy.Path(), {u"--first-date"_s, u"2026-03-01"_s});
-    const ToolRun run = Machine::Finish(*first);
+    const ToolRun run = FinishToolRun(*first);
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     const int root = forum.Messages().front().id;
     TCDM cdm;
@@ -216,7 +203,7 @@ TEST(RefreshLockThroughServer, TwoMachinesRefreshingOneCopyAtOnceRefreshItOnce)
     PrepareCopy(referenceCopy, alone.GetForum(), reference);
     {
         std::unique_ptr<QProcess> run = reference.Start(referenceCopy.Path());
-        const ToolRun done = Machine::Finish(*run);
+        const ToolRun done = FinishToolRun(*run);
         ASSERT_EQ(done.exitCode, 0) << done.out.toStdString() << done.err.toStdString();
     }
 
@@ -237,7 +224,7 @@ TEST(RefreshLockThroughServer, TwoMachinesRefreshingOneCopyAtOnceRefreshItOnce)
         }
         gate.Open();
         for (const auto& process : processes)
-            runs.push_back(Machine::Finish(*process));
+            runs.push_back(FinishToolRun(*process));
     }
 
     std::vector<int> statuses;
@@ -300,7 +287,7 @@ TEST(RefreshLockThroughServer, AProgramThatDiesWhileRefreshingFreesTheCopy)
     probe.Release();
 
     std::unique_ptr<QProcess> next = machine.Start(copy.Path());
-    const ToolRun done = Machine::Finish(*next);
+    const ToolRun done = FinishToolRun(*next);
     EXPECT_EQ(done.exitCode, 0) << done.out.toStdString() << done.err.toStdString();
     EXPECT_EQ(QueryValue(cdm, u"select last_id from settings"_s).toInt(), forum.GetForum().Messages().back().id);
     cdm.Close();

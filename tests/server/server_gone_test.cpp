@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 #include "TestPaths.h"
+#include "ToolRun.h"
 #include "core/settings/ClientSettings.h"
 #include "core/settings/HeadlessSettingsWindow.h"
 #include "core/settings/IniFile.h"
@@ -84,12 +85,6 @@ private:
     int port_ = 0;
 };
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // brevanto-sync on a copy that the test's own server holds open: its in-process open fails, and
 // its fallback ("127.0.0.1:" + the file) reaches that server through the client configuration.
 class ServerGoneTest : public ::testing::Test {
@@ -127,14 +122,6 @@ protected:
         process->start(SyncTool(), {u"--settings"_s, settingsFile_});
         process->waitForStarted();
         return process;
-    }
-
-    static ToolRun Finish(QProcess& process)
-    {
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
     // Every stored message's number and text, and LAST_ID.
@@ -186,7 +173,7 @@ TEST_F(ServerGoneTest, AServerThatGoesAwayMidRefreshLeavesACommittedStateAndTheN
         out += tool->readAllStandardOutput();
     }
     server_.Kill();
-    const ToolRun gone = Finish(*tool);
+    const ToolRun gone = FinishToolRun(*tool);
     EXPECT_EQ(gone.exitCode, 1) << (out + gone.out.toLocal8Bit()).toStdString() << gone.err.toStdString();
     EXPECT_TRUE(gone.out.contains(u"refresh not completed"_s)) << gone.out.toStdString();
     EXPECT_FALSE(gone.err.trimmed().isEmpty()) << "the lost connection is reported";
@@ -201,7 +188,7 @@ TEST_F(ServerGoneTest, AServerThatGoesAwayMidRefreshLeavesACommittedStateAndTheN
     holder = std::make_unique<TCDM>();
     Attach(*holder);
     std::unique_ptr<QProcess> again(StartTool());
-    const ToolRun next = Finish(*again);
+    const ToolRun next = FinishToolRun(*again);
     EXPECT_EQ(next.exitCode, 0) << next.out.toStdString() << next.err.toStdString();
     holder.reset();
 

@@ -1,4 +1,5 @@
 #include "TestPaths.h"
+#include "ToolRun.h"
 #include "core/app/SingleInstanceGuard.h"
 #include "core/settings/ClientSettings.h"
 #include "core/settings/HeadlessSettingsWindow.h"
@@ -28,18 +29,6 @@ using namespace brevanto;
 using namespace brevanto::test;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-
-    // Both streams as a journal gets them, one entry a line.
-    [[nodiscard]] QStringList Lines() const
-    {
-        return out.split(u'\n', Qt::SkipEmptyParts) + err.split(u'\n', Qt::SkipEmptyParts);
-    }
-};
 
 // The figures of the summary line "refresh completed in 1.2 s: N messages down, P posts up, B bookmarks sent".
 struct Summary {
@@ -102,10 +91,7 @@ protected:
     ToolRun RunTool(const QStringList& arguments = {})
     {
         std::unique_ptr<QProcess> process(Start(arguments));
-        process->waitForFinished(120000);
-        return {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
-                QString::fromLocal8Bit(process->readAllStandardOutput()),
-                QString::fromLocal8Bit(process->readAllStandardError())};
+        return FinishToolRun(*process);
     }
 
     // Works on the database in this process; closed before the tool runs again.
